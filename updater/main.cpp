@@ -1,0 +1,6 @@
+#include "updatermain.h"
+
+int main(int argc, char **argv)
+{
+    return updaterMain(argc, argv);
+}

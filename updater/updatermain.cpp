@@ -1,0 +1,6 @@
+#include "updatermain.h"
+
+int updaterMain(int, char **)
+{
+    return 0;
+}
