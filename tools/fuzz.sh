@@ -13,6 +13,7 @@ cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp
 export QT_QPA_PLATFORM=offscreen
 for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
   [ -x "$fuzzer" ] || continue

@@ -8,7 +8,8 @@ packages=(
   librapidxml-dev liblzma-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  nginx-light openssl curl xz-utils xvfb
+  nginx-light openssl curl xz-utils xvfb time
+  locales
 )
 
 missing=()

@@ -1,0 +1,40 @@
+// Element text and attribute values as the XML parser reads them.
+#ifndef ZX_XMLTEXTBUFFER_H
+#define ZX_XMLTEXTBUFFER_H
+
+#include "zx_utf8.h"
+#include "zx_widestring.h"
+#include "zx_xmlscratch.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Runs of ASCII are widened in bulk, anything else goes through the
+// library's UTF-8 decoder.
+class CXML_TextBuffer {
+public:
+    CXML_TextBuffer() = default;
+    CXML_TextBuffer(const CXML_TextBuffer&) = delete;
+    CXML_TextBuffer& operator=(const CXML_TextBuffer&) = delete;
+
+    // Bytes below 0x80 only.
+    void AppendAscii(const uint8_t* pBytes, size_t count);
+    // A byte 0 becomes U+FFFD; bytes from 0x80 on are decoded as UTF-8.
+    void AppendByte(uint8_t byte);
+    void AppendBytes(const uint8_t* pBytes, size_t count);
+    void AppendChar(wchar_t ch);
+    void AppendText(const CZX_WideStringC& text);
+    void Clear();
+    // Drops trailing space, tab, carriage return and line feed.
+    void TrimEnd();
+    CZX_WideStringC GetText();
+
+private:
+    void FlushDecoder();
+
+    CXML_Scratch<wchar_t> m_Text;
+    CZX_UTF8Decoder m_Decoder;
+    bool m_bDecoding = false;
+};
+
+#endif

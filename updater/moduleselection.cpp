@@ -1,0 +1,116 @@
+#include "readermodulemanager.h"
+
+#include "dlgdownload.h"
+#include "localeinfo.h"
+
+int CReaderModuleManager::CountAvailableModule() const
+{
+    return m_vecAvailable.size();
+}
+
+MODULEINFO *CReaderModuleManager::GetAvailabletModule(int index) const
+{
+    return m_vecAvailable.value(index, nullptr);
+}
+
+void CReaderModuleManager::RemoveAvailableModule(int index)
+{
+    if (index >= 0 && index < m_vecAvailable.size())
+        removeAvailableAt(index);
+}
+
+// Deletes an available record; no list of the manager keeps a pointer to it afterwards.
+void CReaderModuleManager::removeAvailableAt(int index)
+{
+    MODULEINFO *module = m_vecAvailable.takeAt(index);
+    m_vecAllModules.removeAll(module);
+    m_vecSelected.removeAll(module);
+    if (m_pCurDownloadModule == module)
+        m_pCurDownloadModule = nullptr;
+    delete module;
+}
+
+QueryResultInfo CReaderModuleManager::GetQueryResultInfo() const
+{
+    return m_queryResult;
+}
+
+void CReaderModuleManager::InitSelModuleInfo()
+{
+}
+
+void CReaderModuleManager::AddSelModule(MODULEINFO *module)
+{
+    m_vecSelected.append(module);
+}
+
+void CReaderModuleManager::AddSelModule(const QString &text)
+{
+    const std::string wanted = text.trimmed().toStdString();
+    for (MODULEINFO *module : qAsConst(m_vecAvailable)) {
+        if (module->name.find(wanted) != std::string::npos) {
+            m_vecSelected.append(module);
+            return;
+        }
+    }
+}
+
+int CReaderModuleManager::CountSelModules() const
+{
+    return m_vecSelected.size();
+}
+
+MODULEINFO *CReaderModuleManager::GetSelModule(int index) const
+{
+    return m_vecSelected.value(index, nullptr);
+}
+
+int CReaderModuleManager::GetModuleSelIndex(const MODULEINFO *module) const
+{
+    if (!module)
+        return -1;
+    return m_vecSelected.indexOf(const_cast<MODULEINFO *>(module));
+}
+
+MODULEINFO *CReaderModuleManager::GetNextSelModule(const MODULEINFO *module) const
+{
+    return GetSelModule(GetModuleSelIndex(module) + 1);
+}
+
+void CReaderModuleManager::SetCurDownloadModuleInfo(MODULEINFO *module)
+{
+    m_pCurDownloadModule = module;
+}
+
+MODULEINFO *CReaderModuleManager::GetCurDownloadModule() const
+{
+    return m_pCurDownloadModule;
+}
+
+// Hands the whole selection to the engine, which starts again from its first module.
+void CReaderModuleManager::Download(const MODULEINFO *module)
+{
+    if (m_bStopDownload || !module || !m_pDownloadEngine)
+        return;
+    stopDownload();
+    m_pDownloadEngine->setSelectUpdates(m_vecSelected);
+    m_pDownloadEngine->showMinimized();
+    m_pDownloadEngine->setVisible(false);
+    m_pDownloadEngine->startShowDownload();
+}
+
+QString CReaderModuleManager::GetDownloadTempFileName(const QString &url)
+{
+    return QStringLiteral("e:/Zelvar Software/Install/") + url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString CReaderModuleManager::GetLocalLangName() const
+{
+    const QString code = localeCodeForLanguage(m_nLanguage);
+    return code.isEmpty() ? QStringLiteral("en-US") : code;
+}
+
+bool CReaderModuleManager::CanExitThred() const
+{
+    return false;
+}
