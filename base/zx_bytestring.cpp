@@ -18,24 +18,15 @@ constexpr int kMaxCapacity = int(0x7FFFFFFF - kBlockOverhead);
 
 const char kWhiteSpace[] = "\t\n\v\f\r ";
 
-void CopyChars(char* dst, const char* src, int64_t n)
-{
-    if (n > 0)
-        memcpy(dst, src, size_t(n));
-}
-
-void MoveChars(char* dst, const char* src, int64_t n)
-{
-    if (n > 0)
-        memmove(dst, src, size_t(n));
-}
-
 char FoldCase(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
 } // namespace
+
+using zx_strings::CopyChars;
+using zx_strings::MoveChars;
 
 uint32_t CZX_ByteStringC::GetID(int start) const
 {
@@ -55,26 +46,12 @@ const char* CZX_ByteString::EmptyText()
 
 CZX_ByteString::StringData* CZX_ByteString::AllocData(int capacity)
 {
-    if (capacity <= 0 || capacity > kMaxCapacity)
-        return nullptr;
-    auto* data = static_cast<StringData*>(ZXMEM_DefaultAlloc2(size_t(capacity) + kBlockOverhead, 1, 0));
-    if (!data)
-        return nullptr;
-    data->m_nRefs = 1;
-    data->m_nDataLength = capacity;
-    data->m_nAllocLength = capacity;
-    data->m_String[capacity] = 0;
-    return data;
+    return zx_strings::NewBlock<StringData>(capacity, kMaxCapacity, kBlockOverhead);
 }
 
 void CZX_ByteString::ReleaseData(StringData* data)
 {
-    if (!data)
-        return;
-    if (data->m_nRefs <= 1)
-        ZXMEM_DefaultFree(data, 0);
-    else
-        --data->m_nRefs;
+    zx_strings::ReleaseBlock(data);
 }
 
 bool CZX_ByteString::Contains(const void* p) const
@@ -255,15 +232,9 @@ int CZX_ByteString::GrowthCapacity(int64_t needed, int added) const
 
 bool CZX_ByteString::GrowData(int capacity)
 {
-    if (capacity <= 0)
-        return false;
-    auto* data = static_cast<StringData*>(
-        ZXMEM_DefaultRealloc2(m_pData, size_t(capacity) + kBlockOverhead, 1, 0));
+    StringData* data = zx_strings::GrowBlock(m_pData, capacity, kBlockOverhead);
     if (!data)
         return false;
-    data->m_nRefs = 1; // a locked block that grows loses its lock
-    data->m_nAllocLength = capacity;
-    data->m_String[capacity] = 0;
     m_pData = data;
     return true;
 }

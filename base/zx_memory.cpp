@@ -89,24 +89,23 @@ void* reportIfFailed(CZX_MemoryMgr* pMgr, void* pResult, int flags)
     return pResult;
 }
 
-enum class CountedSize { None, Refused, Fits };
-
-// Counted requests are limited to 2 GiB - 1 in all.
-CountedSize countedSize(size_t count, size_t unit, size_t& size)
-{
-    if (!count || !unit)
-        return CountedSize::None;
-    if (unit > 0x7FFFFFFF || count > 0x7FFFFFFF / unit)
-        return CountedSize::Refused;
-    size = count * unit;
-    return CountedSize::Fits;
-}
-
 void* refuseCounted(int flags)
 {
     if (!(flags & ZXMEM_NOREPORT))
         ZXMEM_ReportOOM(g_pDefZelvarMgr);
     return nullptr;
+}
+
+// Hands the byte size of count units to allocate. Counted requests are
+// limited to 2 GiB - 1 in all; a zero count or unit gives null unreported.
+template <typename Allocate>
+void* withCountedSize(size_t count, size_t unit, int flags, Allocate allocate)
+{
+    if (!count || !unit)
+        return nullptr;
+    if (unit > 0x7FFFFFFF || count > 0x7FFFFFFF / unit)
+        return refuseCounted(flags);
+    return allocate(count * unit);
 }
 
 } // namespace
@@ -300,30 +299,16 @@ void* ZXMEM_DefaultAllocDebug(size_t size, int flags, const char* file, int line
 
 void* ZXMEM_DefaultAlloc2(size_t count, size_t unit, int flags)
 {
-    size_t size = 0;
-    switch (countedSize(count, unit, size)) {
-    case CountedSize::None:
-        return nullptr;
-    case CountedSize::Refused:
-        return refuseCounted(flags);
-    case CountedSize::Fits:
-        break;
-    }
-    return ZXMEM_DefaultAlloc(size, flags);
+    return withCountedSize(count, unit, flags, [&](size_t size) {
+        return ZXMEM_DefaultAlloc(size, flags);
+    });
 }
 
 void* ZXMEM_DefaultAllocDebug2(size_t count, size_t unit, int flags, const char* file, int line)
 {
-    size_t size = 0;
-    switch (countedSize(count, unit, size)) {
-    case CountedSize::None:
-        return nullptr;
-    case CountedSize::Refused:
-        return refuseCounted(flags);
-    case CountedSize::Fits:
-        break;
-    }
-    return ZXMEM_DefaultAllocDebug(size, flags, file, line);
+    return withCountedSize(count, unit, flags, [&](size_t size) {
+        return ZXMEM_DefaultAllocDebug(size, flags, file, line);
+    });
 }
 
 void* ZXMEM_DefaultRealloc(void* pBlock, size_t size, int flags)
@@ -344,16 +329,9 @@ void* ZXMEM_DefaultRealloc2(void* pBlock, size_t count, size_t unit, int flags)
 {
     if (!pBlock)
         return ZXMEM_DefaultAlloc2(count, unit, flags);
-    size_t size = 0;
-    switch (countedSize(count, unit, size)) {
-    case CountedSize::None:
-        return nullptr;
-    case CountedSize::Refused:
-        return refuseCounted(flags);
-    case CountedSize::Fits:
-        break;
-    }
-    return g_pDefZelvarMgr->Realloc(pBlock, size, flags);
+    return withCountedSize(count, unit, flags, [&](size_t size) {
+        return g_pDefZelvarMgr->Realloc(pBlock, size, flags);
+    });
 }
 
 void* ZXMEM_DefaultReallocDebug2(void* pBlock, size_t count, size_t unit, int flags,
@@ -361,16 +339,9 @@ void* ZXMEM_DefaultReallocDebug2(void* pBlock, size_t count, size_t unit, int fl
 {
     if (!pBlock)
         return ZXMEM_DefaultAllocDebug2(count, unit, flags, file, line);
-    size_t size = 0;
-    switch (countedSize(count, unit, size)) {
-    case CountedSize::None:
-        return nullptr;
-    case CountedSize::Refused:
-        return refuseCounted(flags);
-    case CountedSize::Fits:
-        break;
-    }
-    return g_pDefZelvarMgr->ReallocDebug(pBlock, size, flags, file, line);
+    return withCountedSize(count, unit, flags, [&](size_t size) {
+        return g_pDefZelvarMgr->ReallocDebug(pBlock, size, flags, file, line);
+    });
 }
 
 void ZXMEM_DefaultFree(void* pBlock, int flags)

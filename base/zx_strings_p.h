@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zx_strings {
 
@@ -30,6 +31,75 @@ inline void Free(IZX_Allocator* allocator, void* block)
         allocator->Free(allocator, block);
     else
         ZXMEM_DefaultFree(block, 0);
+}
+
+// Characters of either width; a count of 0 or less copies nothing.
+template <typename CharT>
+void CopyChars(CharT* dst, const CharT* src, int64_t n)
+{
+    if (n > 0)
+        memcpy(dst, src, size_t(n) * sizeof(CharT));
+}
+
+template <typename CharT>
+void MoveChars(CharT* dst, const CharT* src, int64_t n)
+{
+    if (n > 0)
+        memmove(dst, src, size_t(n) * sizeof(CharT));
+}
+
+// The shared blocks of the byte and wide strings: a header (m_nRefs,
+// m_nDataLength, m_nAllocLength) and capacity characters plus a terminator,
+// overhead bytes in all on top of the characters.
+template <typename Data>
+size_t BlockBytes(int capacity, size_t overhead)
+{
+    return size_t(capacity) * sizeof(Data::m_String[0]) + overhead;
+}
+
+// A held block of capacity characters, all counted as text; null when the
+// capacity is out of range or the memory cannot be had.
+template <typename Data>
+Data* NewBlock(int capacity, int maxCapacity, size_t overhead)
+{
+    if (capacity <= 0 || capacity > maxCapacity)
+        return nullptr;
+    auto* data = static_cast<Data*>(ZXMEM_DefaultAlloc2(BlockBytes<Data>(capacity, overhead), 1, 0));
+    if (!data)
+        return nullptr;
+    data->m_nRefs = 1;
+    data->m_nDataLength = capacity;
+    data->m_nAllocLength = capacity;
+    data->m_String[capacity] = 0;
+    return data;
+}
+
+// Drops one holder; the last one frees the block.
+template <typename Data>
+void ReleaseBlock(Data* data)
+{
+    if (!data)
+        return;
+    if (data->m_nRefs <= 1)
+        ZXMEM_DefaultFree(data, 0);
+    else
+        --data->m_nRefs;
+}
+
+// Moves a held block to a room of capacity characters; null (block kept)
+// on failure.
+template <typename Data>
+Data* GrowBlock(Data* data, int capacity, size_t overhead)
+{
+    if (capacity <= 0)
+        return nullptr;
+    auto* grown = static_cast<Data*>(ZXMEM_DefaultRealloc2(data, BlockBytes<Data>(capacity, overhead), 1, 0));
+    if (!grown)
+        return nullptr;
+    grown->m_nRefs = 1; // a locked block that grows loses its lock
+    grown->m_nAllocLength = capacity;
+    grown->m_String[capacity] = 0;
+    return grown;
 }
 
 // Whether p lies inside the size bytes at block (compared as addresses, so

@@ -16,17 +16,8 @@ constexpr int kMaxCapacity = int((0x7FFFFFFF - kBlockOverhead) / sizeof(wchar_t)
 
 const wchar_t kWhiteSpace[] = L"\t\n\v\f\r ";
 
-void CopyChars(wchar_t* dst, const wchar_t* src, int64_t n)
-{
-    if (n > 0)
-        wmemcpy(dst, src, size_t(n));
-}
-
-void MoveChars(wchar_t* dst, const wchar_t* src, int64_t n)
-{
-    if (n > 0)
-        wmemmove(dst, src, size_t(n));
-}
+using zx_strings::CopyChars;
+using zx_strings::MoveChars;
 
 // The end of the text that the wide C functions see: its first 0 character,
 // or end when there is none.
@@ -88,17 +79,7 @@ const wchar_t* CZX_WideString::EmptyText()
 
 CZX_WideString::StringData* CZX_WideString::AllocData(int capacity)
 {
-    if (capacity <= 0 || capacity > kMaxCapacity)
-        return nullptr;
-    size_t bytes = size_t(capacity) * sizeof(wchar_t) + kBlockOverhead;
-    auto* data = static_cast<StringData*>(ZXMEM_DefaultAlloc2(bytes, 1, 0));
-    if (!data)
-        return nullptr;
-    data->m_nRefs = 1;
-    data->m_nDataLength = capacity;
-    data->m_nAllocLength = capacity;
-    data->m_String[capacity] = 0;
-    return data;
+    return zx_strings::NewBlock<StringData>(capacity, kMaxCapacity, kBlockOverhead);
 }
 
 CZX_WideString::StringData* CZX_WideString::ShrinkData(StringData* data, int len)
@@ -108,7 +89,7 @@ CZX_WideString::StringData* CZX_WideString::ShrinkData(StringData* data, int len
         return nullptr;
     }
     if (len < data->m_nAllocLength) {
-        size_t bytes = size_t(len) * sizeof(wchar_t) + kBlockOverhead;
+        size_t bytes = zx_strings::BlockBytes<StringData>(len, kBlockOverhead);
         if (auto* smaller = static_cast<StringData*>(ZXMEM_DefaultRealloc2(data, bytes, 1, 0))) {
             data = smaller;
             data->m_nAllocLength = len;
@@ -121,12 +102,7 @@ CZX_WideString::StringData* CZX_WideString::ShrinkData(StringData* data, int len
 
 void CZX_WideString::ReleaseData(StringData* data)
 {
-    if (!data)
-        return;
-    if (data->m_nRefs <= 1)
-        ZXMEM_DefaultFree(data, 0);
-    else
-        --data->m_nRefs;
+    zx_strings::ReleaseBlock(data);
 }
 
 bool CZX_WideString::Contains(const void* p) const
@@ -294,15 +270,9 @@ int CZX_WideString::GrowthCapacity(int64_t needed) const
 
 bool CZX_WideString::GrowData(int capacity)
 {
-    if (capacity <= 0)
-        return false;
-    size_t bytes = size_t(capacity) * sizeof(wchar_t) + kBlockOverhead;
-    auto* data = static_cast<StringData*>(ZXMEM_DefaultRealloc2(m_pData, bytes, 1, 0));
+    StringData* data = zx_strings::GrowBlock(m_pData, capacity, kBlockOverhead);
     if (!data)
         return false;
-    data->m_nRefs = 1; // a locked block that grows loses its lock
-    data->m_nAllocLength = capacity;
-    data->m_String[capacity] = 0;
     m_pData = data;
     return true;
 }

@@ -134,8 +134,14 @@ private:
     int32_t& m_Depth;
 };
 
-CXML_Element* ParseRoot(CXML_Parser& parser, int64_t* pParsedSize)
+// The root element of the document that the parser's Init takes from source.
+template <typename... Source>
+CXML_Element* ParseRoot(IZX_Allocator* pAllocator, bool bSaveSpaceChars, bool bHTMLRawReference,
+                        bool bSaveBreaks, int64_t* pParsedSize, Source... source)
 {
+    CXML_Parser parser(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks);
+    if (!parser.Init(source...))
+        return nullptr;
     CXML_Element* pRoot = parser.ParseElement(nullptr, false);
     if (pParsedSize)
         *pParsedSize = parser.GetCurrentOffset();
@@ -873,28 +879,20 @@ CXML_Element* CXML_Element::Parse(const void* pBuffer, size_t size, bool bSaveSp
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    CXML_Parser parser(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks);
-    if (!parser.Init(static_cast<const uint8_t*>(pBuffer), size))
-        return nullptr;
-    return ParseRoot(parser, pParsedSize);
+    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize,
+                     static_cast<const uint8_t*>(pBuffer), size);
 }
 
 CXML_Element* CXML_Element::Parse(IZX_FileRead* pFile, bool bSaveSpaceChars,
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    CXML_Parser parser(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks);
-    if (!parser.Init(pFile))
-        return nullptr;
-    return ParseRoot(parser, pParsedSize);
+    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize, pFile);
 }
 
 CXML_Element* CXML_Element::Parse(IZX_BufferRead* pBuffer, bool bSaveSpaceChars,
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    CXML_Parser parser(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks);
-    if (!parser.Init(pBuffer))
-        return nullptr;
-    return ParseRoot(parser, pParsedSize);
+    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize, pBuffer);
 }

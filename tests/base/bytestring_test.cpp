@@ -17,10 +17,7 @@ namespace {
 // A block of capacity n is requested as n + 25 bytes.
 std::vector<size_t> Capacities(const CountingMemory& memory)
 {
-    std::vector<size_t> result;
-    for (size_t size : memory.sizes)
-        result.push_back(size - 25);
-    return result;
+    return memory.Capacities(25, 1);
 }
 
 std::string Text(const CZX_ByteString& s)

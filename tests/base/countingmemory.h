@@ -51,6 +51,16 @@ public:
         sizes.clear();
     }
 
+    // The capacities of the string blocks requested, from their sizes: unit
+    // bytes a character plus overhead bytes a block.
+    std::vector<size_t> Capacities(size_t overhead, size_t unit) const
+    {
+        std::vector<size_t> result;
+        for (size_t size : sizes)
+            result.push_back((size - overhead) / unit);
+        return result;
+    }
+
     // Requests from the next one on fail (-1: none fails).
     void FailFromNow() { m_FailAfter = allocations + reallocations; }
     void StopFailing() { m_FailAfter = -1; }

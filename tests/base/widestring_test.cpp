@@ -12,10 +12,7 @@ namespace {
 // A block of capacity n is requested as n * 4 + 28 bytes.
 std::vector<size_t> Capacities(const CountingMemory& memory)
 {
-    std::vector<size_t> result;
-    for (size_t size : memory.sizes)
-        result.push_back((size - 28) / 4);
-    return result;
+    return memory.Capacities(28, 4);
 }
 
 std::wstring Text(const CZX_WideString& s)

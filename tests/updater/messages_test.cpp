@@ -1,4 +1,4 @@
-#include "platformsettings.h"
+#include "platformconfig.h"
 #include "setupcommandline.h"
 #include "updaterapp.h"
 
@@ -11,8 +11,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSemaphore>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,27 +19,18 @@
 
 namespace {
 
-// Points ZELVAR_PLATFORM_CONFIG at an INI file of the test's own for its lifetime.
-class PlatformConfig
+// The platform settings of a test: a marker folder of its own.
+class PlatformConfig : public zxtest::PlatformConfig
 {
 public:
     PlatformConfig()
     {
-        const QString file = m_folder.filePath(QStringLiteral("platform.ini"));
-        QSettings ini(file, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("reader/markerFolder"), markerFolder());
-        ini.sync();
+        write({{QStringLiteral("reader/markerFolder"), markerFolder()}});
         QDir().mkpath(markerFolder());
-        qputenv(PlatformSettings::configVariable(), file.toLocal8Bit());
     }
-    ~PlatformConfig() { qunsetenv(PlatformSettings::configVariable()); }
 
-    QString path(const QString &name) const { return m_folder.filePath(name); }
     QString markerFolder() const { return path(QStringLiteral("ACUpdate")); }
     QString marker(const char *name) const { return markerFolder() + QLatin1Char('/') + QLatin1String(name); }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 // The reader's side: a local server "updater_check_state" on a thread of its own,

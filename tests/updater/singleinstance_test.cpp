@@ -2,10 +2,10 @@
 // so that its tests never race each other for the port.
 #include "myapplication.h"
 #include "updatelistener.h"
+#include "updaterprocess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -53,7 +53,7 @@ public:
     RunningUpdater()
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(ZX_BINARY_DIR "/updater/updater"), QStringList());
+        m_process.start(zxtest::updaterProgram(), QStringList());
     }
     ~RunningUpdater()
     {
@@ -89,29 +89,9 @@ private:
     QByteArray m_output;
 };
 
-struct SecondRun
+zxtest::UpdaterRun startSecondUpdater(const QStringList &arguments)
 {
-    bool finished = false;
-    int exitCode = -1;
-    qint64 elapsedMs = 0;
-};
-
-SecondRun startSecondUpdater(const QStringList &arguments)
-{
-    QProcess process;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral(ZX_BINARY_DIR "/updater/updater"), arguments);
-    SecondRun run;
-    run.finished = process.waitForFinished(10000 * kSlowdown);
-    run.elapsedMs = timer.elapsed();
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
+    return zxtest::runUpdater(arguments, 10000 * kSlowdown);
 }
 
 QByteArray readAnswer(QTcpSocket &client)
@@ -167,7 +147,7 @@ TEST(SingleInstanceTest, SecondUpdaterHandsItsLastArgumentToTheRunningOneAndEnds
     };
     for (const HandOverCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const SecondRun second = startSecondUpdater(c.arguments);
+        const zxtest::UpdaterRun second = startSecondUpdater(c.arguments);
         ASSERT_TRUE(second.finished);
         EXPECT_EQ(second.exitCode, 0);
         EXPECT_LT(second.elapsedMs, 1000 * kSlowdown);
@@ -192,7 +172,7 @@ TEST(SingleInstanceTest, SocketLeftBehindByACrashedUpdaterIsTakenOver)
 
         RunningUpdater first;
         ASSERT_TRUE(first.waitUntilIdle());
-        const SecondRun second = startSecondUpdater({QStringLiteral("token")});
+        const zxtest::UpdaterRun second = startSecondUpdater({QStringLiteral("token")});
         ASSERT_TRUE(second.finished);
         EXPECT_EQ(second.exitCode, 0);
         EXPECT_TRUE(first.waitForOutput("The value is: token").contains("The value is: token"));

@@ -1,45 +1,35 @@
 #include "localeinfo.h"
-#include "platformsettings.h"
+#include "platformconfig.h"
 #include "register.h"
 #include "testenvironment.h"
+#include "updaterprocess.h"
 #include "uplog.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
+
+using zxtest::resetReaderStore;
+using zxtest::runUpdater;
+using zxtest::UpdaterRun;
 
 const QString kUpdaterKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater");
 
-// Points ZELVAR_PLATFORM_CONFIG at an INI file of the test's own for its lifetime.
-class PlatformConfig
+// The platform settings of a test: no layout switch file unless given.
+class PlatformConfig : public zxtest::PlatformConfig
 {
 public:
     explicit PlatformConfig(const QMap<QString, QString> &values = {})
     {
-        const QString file = m_folder.filePath(QStringLiteral("platform.ini"));
-        QSettings ini(file, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("reader/layoutSwitchFile"), m_folder.filePath(QStringLiteral("none.plist")));
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ini.setValue(it.key(), it.value());
-        ini.sync();
-        qputenv(PlatformSettings::configVariable(), file.toLocal8Bit());
+        QMap<QString, QString> settings{{QStringLiteral("reader/layoutSwitchFile"), path(QStringLiteral("none.plist"))}};
+        settings.insert(values);
+        write(settings);
     }
-    ~PlatformConfig() { qunsetenv(PlatformSettings::configVariable()); }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 void writePackageType(const QString &folder, const QString &type)
@@ -48,44 +38,6 @@ void writePackageType(const QString &folder, const QString &type)
     QFile file(folder + QStringLiteral("/packagetype.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("<package name=\"%1\"/>").arg(type).toUtf8());
-}
-
-struct UpdaterRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    qint64 elapsedMs = 0;
-    QByteArray output;
-};
-
-// Runs the built updater; one that does not end in time is killed.
-UpdaterRun runUpdater(const QStringList &arguments, int timeoutMs = 10000)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral(ZX_BINARY_DIR "/updater/updater"), arguments);
-    UpdaterRun run;
-    run.finished = process.waitForFinished(timeoutMs);
-    run.elapsedMs = timer.elapsed();
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAllStandardOutput();
-    return run;
-}
-
-void resetReaderStore(const QVariantMap &values = {})
-{
-    const std::unique_ptr<QSettings> store = PlatformSettings::openReaderStore();
-    store->clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store->setValue(it.key(), it.value());
-    store->sync();
 }
 
 QString readLog()

@@ -1,4 +1,4 @@
-#include "platformsettings.h"
+#include "platformconfig.h"
 #include "readermodulemanager.h"
 #include "register.h"
 #include "setupcommandline.h"
@@ -7,35 +7,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-// Points ZELVAR_PLATFORM_CONFIG at an INI file of the test's own for its lifetime.
-class PlatformConfig
+// The platform settings of a test: its own data folder and no layout switch file.
+class PlatformConfig : public zxtest::PlatformConfig
 {
 public:
     PlatformConfig()
     {
-        const QString file = m_folder.filePath(QStringLiteral("platform.ini"));
-        QSettings ini(file, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("reader/layoutSwitchFile"), m_folder.filePath(QStringLiteral("none.plist")));
-        ini.setValue(QStringLiteral("updater/dataFolder"), m_folder.filePath(QStringLiteral("data")));
-        ini.sync();
-        qputenv(PlatformSettings::configVariable(), file.toLocal8Bit());
+        write({{QStringLiteral("reader/layoutSwitchFile"), path(QStringLiteral("none.plist"))},
+               {QStringLiteral("updater/dataFolder"), path(QStringLiteral("data"))}});
     }
-    ~PlatformConfig() { qunsetenv(PlatformSettings::configVariable()); }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 QStringList g_messages;
@@ -92,9 +78,7 @@ class UpdaterAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::unique_ptr<QSettings> store = PlatformSettings::openReaderStore();
-        store->clear();
-        store->sync();
+        zxtest::resetReaderStore();
     }
 
     PlatformConfig m_config;

@@ -1,4 +1,4 @@
-#include "platformsettings.h"
+#include "platformconfig.h"
 #include "setupcommandline.h"
 #include "testenvironment.h"
 #include "updaterapp.h"
@@ -21,27 +21,18 @@
 
 namespace {
 
-// Points ZELVAR_PLATFORM_CONFIG at an INI file of the test's own for its lifetime.
-class PlatformConfig
+// The platform settings of a test, with a layout switch file in its folder.
+class PlatformConfig : public zxtest::PlatformConfig
 {
 public:
     explicit PlatformConfig(const QMap<QString, QString> &values = {})
     {
-        const QString file = m_folder.filePath(QStringLiteral("platform.ini"));
-        QSettings ini(file, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("reader/layoutSwitchFile"), switchFile());
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ini.setValue(it.key(), it.value());
-        ini.sync();
-        qputenv(PlatformSettings::configVariable(), file.toLocal8Bit());
+        QMap<QString, QString> settings{{QStringLiteral("reader/layoutSwitchFile"), switchFile()}};
+        settings.insert(values);
+        write(settings);
     }
-    ~PlatformConfig() { qunsetenv(PlatformSettings::configVariable()); }
 
-    QString path(const QString &name) const { return m_folder.filePath(name); }
     QString switchFile() const { return path(QStringLiteral("LocalMachine.plist")); }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 void makeFile(const QString &path, const QByteArray &content = QByteArray())
