@@ -236,6 +236,11 @@ QString PlatformSettings::addonServiceBase()
     return addressSetting("services/addonsBase");
 }
 
+QString PlatformSettings::redirectServiceBase()
+{
+    return addressSetting("services/redirectBase");
+}
+
 QString PlatformSettings::extraCaFile()
 {
     return pathSetting("tls/caFile", QString());

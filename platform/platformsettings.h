@@ -76,6 +76,10 @@ public:
     static QString updateServiceBase();
     static QString addonServiceBase();
 
+    // Base address (scheme, host and port) of the maker's redirect service,
+    // whose "/go.php" links the dialogs open; empty when not set.
+    static QString redirectServiceBase();
+
     // A CA file trusted in addition to the system's CAs; empty when not set.
     static QString extraCaFile();
 

@@ -90,6 +90,8 @@ public:
     void SetCurDownloadModuleInfo(MODULEINFO *module);
     MODULEINFO *GetCurDownloadModule() const;
     void Download(const MODULEINFO *module);
+    // Runs the download list for the manager; true once it has closed.
+    bool ModuleCallback(std::string type, CReaderModuleManager *manager, bool autoStart);
     static QString GetDownloadTempFileName(const QString &url);
     QString GetLocalLangName() const;
     bool CanExitThred() const;

@@ -1,10 +1,10 @@
 #include "updaterapp.h"
 
+#include "dlgupdatechecking.h"
 #include "readermodulemanager.h"
 #include "register.h"
 #include "setupcommandline.h"
 #include "updatelistener.h"
-#include "uplog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -15,18 +15,6 @@
 #include <QTextStream>
 
 UpdaterApp *theApp = nullptr;
-
-namespace {
-
-// Modes that arrive with later work end the run, as their full forms do.
-void reportUnavailableMode(const char *mode)
-{
-    const QString text = QStringLiteral("UpdaterApp: %1 is not available in this build").arg(QLatin1String(mode));
-    qDebug().noquote() << text;
-    CUP_Log::PrintLog(text);
-}
-
-} // namespace
 
 UpdaterApp::UpdaterApp(CSetup_CommandLine *cmdLine, QObject *parent)
     : QObject(parent)
@@ -128,16 +116,19 @@ void UpdaterApp::runForcedUpdate()
         qDebug().noquote() << stream.readLine();
 }
 
+// The check, the list of updates and the downloads all run inside the checking dialog's loop.
 void UpdaterApp::runUpdateCheck()
 {
-    reportUnavailableMode("the update check");
+    DlgUpdateChecking dialog(QStringLiteral("Update List"));
+    dialog.setModuleManager(m_pModuleMgr);
+    dialog.startUpdateCheck();
+    dialog.showMinimized();
+    dialog.setVisible(false);
+    dialog.exec();
     m_bQuit = true;
-}
-
-void UpdaterApp::runComponentRequest()
-{
-    reportUnavailableMode("the component request");
-    m_bQuit = true;
+    // An answer that offered nothing to list has not been reported yet.
+    if (dialog.m_nCheckState == 1 && !m_bCheckEnded && m_pCmdLine->GetUpdaterType() == "Update List")
+        NotifyMainCallBack(UPDATE_CHECK_FINISHED);
 }
 
 bool UpdaterApp::RunCommandLine(const std::string &, bool &)

@@ -53,6 +53,9 @@ public:
 
     void runUpdate(int language, int country);
     void runUpdateVisible(int language, int country);
+    // Runs the download list dialog modally; autoStart is only read.
+    void ShowDownloadDlg(std::string type, bool &autoStart, bool flag2, bool flag3, bool flag4,
+                         CReaderModuleManager *manager);
 
     // The fresh unpack folder of this run; empty until runUpdateVisible made it.
     QString unpackFolder() const;

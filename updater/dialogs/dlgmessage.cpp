@@ -1,55 +1,49 @@
 #include "dlgmessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-
-const QSize kDialogSize(420, 160);
-
-} // namespace
+#include "dialogresources.h"
+#include "ui_dlgmessage.h"
 
 DlgMessage::DlgMessage(QWidget *parent)
     : QDialog(parent)
-    , m_label(new QLabel(this))
-    , m_okButton(new QPushButton(tr("OK"), this))
-    , m_cancelButton(new QPushButton(tr("Cancel"), this))
+    , m_pUi(new Ui::DlgMessage)
 {
-    m_label->setObjectName(QStringLiteral("label_message"));
-    m_label->setWordWrap(true);
-    m_okButton->setObjectName(QStringLiteral("pushButton_ok"));
-    m_okButton->setDefault(true);
-    m_cancelButton->setObjectName(QStringLiteral("pushButton_cancel"));
-    m_cancelButton->setVisible(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_label, 1);
-    layout->addLayout(buttons);
-
-    setFixedSize(kDialogSize);
+    initDialogResources();
+    m_pUi->setupUi(this);
+    setFixedSize(size());
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    m_pUi->label->setWordWrap(true);
+    m_pUi->label->setAlignment(Qt::AlignTop);
+}
 
-    connect(m_okButton, &QPushButton::clicked, this, [this] {
-        m_bOk = true;
-        reject();
-    });
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+DlgMessage::~DlgMessage()
+{
+    delete m_pUi;
 }
 
 void DlgMessage::setInformation(const QString &text)
 {
-    m_label->setText(text);
+    m_pUi->label->setText(text);
 }
 
 void DlgMessage::setOkButtonText(const QString &text)
 {
-    m_okButton->setText(text);
-    m_cancelButton->setVisible(true);
+    m_pUi->pushButton_cancel->setVisible(true);
+    m_pUi->pushButton_ok->setText(text);
 }
 
+void DlgMessage::setStandardButtonsOk()
+{
+    m_pUi->pushButton_cancel->setVisible(false);
+    m_pUi->pushButton_ok->setText(tr("OK"));
+}
+
+void DlgMessage::on_pushButton_cancel_clicked()
+{
+    reject();
+}
+
+void DlgMessage::on_pushButton_ok_clicked()
+{
+    m_bOk = true;
+    reject();
+}

@@ -2,26 +2,34 @@
 
 #include <QDialog>
 
-class QLabel;
-class QPushButton;
+namespace Ui {
+class DlgMessage;
+}
 
-// A small modal message with an OK button and an optional Cancel button. exec()
-// always ends with reject(); m_bOk tells whether OK closed the dialog.
+// The updater's small modal message: a word-wrapped text above Cancel and OK, always on top and
+// of a fixed size. Both buttons end the loop with reject(), so exec() tells nothing; m_bOk says
+// whether OK was clicked.
 class DlgMessage : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit DlgMessage(QWidget *parent = nullptr);
+    ~DlgMessage() override;
 
     void setInformation(const QString &text);
-    // Also shows the Cancel button.
+    // A two-button question: shows Cancel and gives OK the text.
     void setOkButtonText(const QString &text);
+    // A one-button message: hides Cancel.
+    void setStandardButtonsOk();
 
-    bool m_bOk = false;
+private slots:
+    void on_pushButton_cancel_clicked();
+    void on_pushButton_ok_clicked();
 
 private:
-    QLabel *m_label = nullptr;
-    QPushButton *m_okButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
+    Ui::DlgMessage *m_pUi = nullptr;
+
+public:
+    bool m_bOk = false;
 };
