@@ -1,4 +1,5 @@
 #include "platformconfig.h"
+#include "readerstateserver.h"
 #include "setupcommandline.h"
 #include "updaterapp.h"
 
@@ -7,15 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLocalSocket>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace {
 
@@ -31,69 +26,6 @@ public:
 
     QString markerFolder() const { return path(QStringLiteral("ACUpdate")); }
     QString marker(const char *name) const { return markerFolder() + QLatin1Char('/') + QLatin1String(name); }
-};
-
-// The reader's side: a local server "updater_check_state" on a thread of its own,
-// because the updater blocks its own thread while it waits for the answer.
-// It keeps what each connection delivered until the updater closed it.
-class ReaderServer : public QThread
-{
-public:
-    ReaderServer()
-    {
-        start();
-        m_ready.acquire();
-    }
-    ~ReaderServer() override
-    {
-        m_stop = true;
-        wait();
-    }
-
-    bool isListening() const { return m_listening; }
-
-    QList<QByteArray> received() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_received;
-    }
-
-protected:
-    void run() override
-    {
-        QLocalServer::removeServer(QStringLiteral("updater_check_state"));
-        QLocalServer server;
-        m_listening = server.listen(QStringLiteral("updater_check_state"));
-        m_ready.release();
-        while (m_listening && !m_stop) {
-            if (!server.waitForNewConnection(50))
-                continue;
-            QLocalSocket *socket = server.nextPendingConnection();
-            serve(socket);
-            delete socket;
-        }
-    }
-
-private:
-    void serve(QLocalSocket *socket)
-    {
-        QByteArray data;
-        if (socket->waitForReadyRead(5000))
-            data = socket->readAll();
-        socket->write("ok");
-        socket->flush();
-        while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(5000))
-            data += socket->readAll();
-        data += socket->readAll();
-        QMutexLocker lock(&m_mutex);
-        m_received << data;
-    }
-
-    QSemaphore m_ready;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_listening{false};
-    mutable QMutex m_mutex;
-    QList<QByteArray> m_received;
 };
 
 class CommandLine
@@ -127,7 +59,7 @@ const StateCase kStates[] = {
 TEST(MessagesTest, EachStateWordReachesTheReaderOnAConnectionOfItsOwn)
 {
     PlatformConfig config;
-    ReaderServer reader;
+    zxtest::ReaderStateServer reader;
     ASSERT_TRUE(reader.isListening());
     CommandLine cmdLine(QStringLiteral("-updater -type \"Update List\""));
     UpdaterApp app(cmdLine.get());
@@ -153,7 +85,7 @@ TEST(MessagesTest, EachStateWordReachesTheReaderOnAConnectionOfItsOwn)
 TEST(MessagesTest, InternalServiceLeavesAnEmptyMarkerPerStateWord)
 {
     PlatformConfig config;
-    ReaderServer reader;
+    zxtest::ReaderStateServer reader;
     CommandLine cmdLine(QString::fromUtf8(kInternalService));
     UpdaterApp app(cmdLine.get());
     {
@@ -174,7 +106,7 @@ TEST(MessagesTest, InternalServiceLeavesAnEmptyMarkerPerStateWord)
 TEST(MessagesTest, UnknownStateSendsNothing)
 {
     PlatformConfig config;
-    ReaderServer reader;
+    zxtest::ReaderStateServer reader;
     CommandLine cmdLine(QString::fromUtf8(kInternalService));
     UpdaterApp app(cmdLine.get());
     app.NotifyMainCallBack(static_cast<UPDATE_CHECK_STATE>(4));

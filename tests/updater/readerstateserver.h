@@ -34,6 +34,13 @@ public:
 
     bool isListening() const { return m_listening; }
 
+    // Every word received so far.
+    QList<QByteArray> received() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
     // The words received since the last call; waits up to settleMs for words still on their way.
     QList<QByteArray> take(int settleMs = 300)
     {
@@ -85,7 +92,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_listening{false};
     std::atomic<int> m_open{0};
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QList<QByteArray> m_received;
 };
 
