@@ -57,7 +57,9 @@ int updaterMain(int argc, char **argv)
     MyApplication application(argc, argv);
     if (application.isRunning())
         return 0;
-    application.setStyleSheet(QStringLiteral("QPushButton{height: 32pt}"));
+    // The reader's buttons are 32 points tall on its 72-dpi logical scale, that is 32 pixels;
+    // Qt here shrinks a "pt" length in a style sheet to a few pixels and clips the button texts.
+    application.setStyleSheet(QStringLiteral("QPushButton{height: 32px}"));
 
     const QString cmd = commandText(argc, argv);
     CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + cmd);
