@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nginx-light openssl curl xz-utils xvfb time
-  locales
+  locales fonts-dejavu-core
 )
 
 missing=()
