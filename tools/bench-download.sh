@@ -21,65 +21,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A certificate authority and a server certificate for 127.0.0.1, made for this run only.
-cat >"$work/openssl.cnf" <<'CNF'
-[req]
-distinguished_name = dn
-prompt = no
-x509_extensions = authority
-[dn]
-CN = bench local authority
-[authority]
-basicConstraints = critical, CA:TRUE
-keyUsage = critical, keyCertSign, cRLSign
-[server]
-basicConstraints = critical, CA:FALSE
-keyUsage = critical, digitalSignature
-extendedKeyUsage = serverAuth
-subjectAltName = IP:127.0.0.1
-CNF
-ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
-openssl req -x509 -config "$work/openssl.cnf" "${ec[@]}" -keyout "$work/ca.key" -out "$work/ca.pem" -days 1 2>/dev/null
-openssl req -new -config "$work/openssl.cnf" -subj /CN=127.0.0.1 "${ec[@]}" \
-  -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null
-openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -set_serial 2 -days 1 \
-  -extfile "$work/openssl.cnf" -extensions server -out "$work/server.pem" 2>/dev/null
-
-mkdir -p "$work/www" "$work/temp" "$work/home"
+mkdir -p "$work/www" "$work/home"
 head -c $((size_mib * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-pid "$work/nginx.pid";
-error_log "$work/error.log" warn;
-events { worker_connections 64; }
-http {
-  default_type application/octet-stream;
-  access_log off;
-  client_body_temp_path "$work/temp/body";
-  proxy_temp_path "$work/temp/proxy";
-  fastcgi_temp_path "$work/temp/fastcgi";
-  uwsgi_temp_path "$work/temp/uwsgi";
-  scgi_temp_path "$work/temp/scgi";
-  server {
-    listen 127.0.0.1:$port ssl;
-    ssl_certificate "$work/server.pem";
-    ssl_certificate_key "$work/server.key";
-    root "$work/www";
-  }
-}
-CONF
-nginx_program=$(command -v nginx || echo /usr/sbin/nginx)
-"$nginx_program" -p "$work/" -c "$work/nginx.conf" -e "$work/error.log" &
-nginx_pid=$!
+source tools/local-https-server.sh
+start_local_https_server "$work" "$port"
 url="https://127.0.0.1:$port/big.bin"
-for _ in $(seq 100); do
-  curl -s --cacert "$work/ca.pem" -o /dev/null -r 0-0 "$url" && break
-  sleep 0.1
-done
 
 # The downloader trusts the server through the platform's extra CA; its log stays in the work folder.
 printf '[tls]\ncaFile=%s\n' "$work/ca.pem" >"$work/platform.ini"

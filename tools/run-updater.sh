@@ -16,7 +16,7 @@ port=${SAMPLE_SERVICE_PORT:-18443}
 base="https://127.0.0.1:$port"
 work=$top/build/sample-service
 rm -rf "$work"
-mkdir -p "$work/www/files" "$work/package" "$work/temp" "$work/data" "$work/markers"
+mkdir -p "$work/www/files" "$work/package" "$work/data" "$work/markers"
 
 # The package and the reply that offers it.
 cp tools/sample-service/Setup.xml tools/sample-service/SampleAddOn.pkg "$work/package/"
@@ -25,46 +25,20 @@ size=$(stat -c %s "$work/www/files/sample-addon.zpk")
 md5=$(md5sum "$work/www/files/sample-addon.zpk" | cut -d' ' -f1)
 sed -e "s|@BASE@|$base|" -e "s|@SIZE@|$size|" -e "s|@MD5@|$md5|" tools/sample-service/reply.xml.in > "$work/www/reply.xml"
 
-# A self-signed certificate for 127.0.0.1, trusted by the updater through tls/caFile only.
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=127.0.0.1" \
-  -addext "subjectAltName=IP:127.0.0.1" -addext "basicConstraints=critical,CA:TRUE" \
-  -keyout "$work/server.key" -out "$work/server.pem" 2>/dev/null
-
-cat > "$work/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-pid "$work/nginx.pid";
-error_log "$work/error.log" warn;
-events { worker_connections 64; }
-http {
-    default_type application/octet-stream;
-    access_log "$work/access.log";
-    client_body_temp_path "$work/temp/body";
-    proxy_temp_path "$work/temp/proxy";
-    fastcgi_temp_path "$work/temp/fastcgi";
-    uwsgi_temp_path "$work/temp/uwsgi";
-    scgi_temp_path "$work/temp/scgi";
-    server {
-        listen 127.0.0.1:$port ssl;
-        ssl_certificate "$work/server.pem";
-        ssl_certificate_key "$work/server.key";
-        root "$work/www";
-        location = /check { alias "$work/www/reply.xml"; }
-        location = /addons/get_addons.php { alias "$work/www/reply.xml"; }
-    }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" &
-nginx_pid=$!
-trap 'kill $nginx_pid 2>/dev/null || true' EXIT
+# nginx with a certificate made here, trusted by the updater through tls/caFile only.
+source tools/local-https-server.sh
+nginx_pid=""
+trap '[ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true' EXIT
+start_local_https_server "$work" "$port" "
+    location = /check { alias \"$work/www/reply.xml\"; }
+    location = /addons/get_addons.php { alias \"$work/www/reply.xml\"; }"
 
 cat > "$work/platform.ini" <<INI
 [services]
 updateBase=$base
 addonsBase=$base
 [tls]
-caFile=$work/server.pem
+caFile=$work/ca.pem
 [updater]
 dataFolder=$work/data
 [reader]
