@@ -533,7 +533,7 @@ void CXML_Parser::GetAttrValue(CXML_TextBuffer& value)
         if (*pByte == '&')
             GetCharRef(value);
         else
-            value.AppendByte(*pByte);
+            m_nIndex += value.AppendRun(pByte, size_t(pEnd - pByte)) - 1;
     }
 }
 
@@ -799,7 +799,7 @@ void CXML_Parser::ReadContentItems(CXML_Element* pElement)
             continue;
         }
         if (*pByte != '<') {
-            m_Text.AppendByte(*pByte);
+            m_nIndex += m_Text.AppendRun(pByte, size_t(pEnd - pByte)) - 1;
             continue;
         }
         if (!HasByte())

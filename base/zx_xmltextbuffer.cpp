@@ -4,6 +4,32 @@ namespace {
 
 constexpr wchar_t kReplacementChar = 0xFFFD;
 
+bool IsContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at pBytes (shortest form, no
+// surrogate, at most U+10FFFF) and its character, or 0 for anything else.
+size_t WellFormedSequence(const uint8_t* pBytes, size_t count, wchar_t& ch)
+{
+    const uint8_t lead = pBytes[0];
+    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || length > count)
+        return 0;
+    uint32_t code = uint32_t(lead & (0x7F >> length));
+    for (size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(pBytes[i]))
+            return 0;
+        code = (code << 6) | uint32_t(pBytes[i] & 0x3F);
+    }
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    ch = wchar_t(code);
+    return length;
+}
+
 } // namespace
 
 void CXML_TextBuffer::FlushDecoder()
@@ -41,14 +67,56 @@ void CXML_TextBuffer::AppendByte(uint8_t byte)
 void CXML_TextBuffer::AppendBytes(const uint8_t* pBytes, size_t count)
 {
     size_t start = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (pBytes[i] != 0 && pBytes[i] < 0x80)
+    size_t i = 0;
+    while (i < count) {
+        if (pBytes[i] != 0 && pBytes[i] < 0x80) {
+            ++i;
             continue;
+        }
         AppendAscii(pBytes + start, i - start);
-        AppendByte(pBytes[i]);
-        start = i + 1;
+        i += AppendRun(pBytes + i, count - i);
+        start = i;
     }
     AppendAscii(pBytes + start, count - start);
+}
+
+// Well-formed sequences are decoded here directly while the decoder holds
+// nothing; from the first other byte on, the decoder takes the rest of the
+// run, so the text is the same as if it had read every byte.
+size_t CXML_TextBuffer::AppendRun(const uint8_t* pBytes, size_t count)
+{
+    if (pBytes[0] < 0x80) {
+        AppendByte(pBytes[0]);
+        return 1;
+    }
+    size_t run = 1;
+    while (run < count && pBytes[run] >= 0x80)
+        ++run;
+    for (size_t i = m_bDecoding ? 0 : AppendWellFormed(pBytes, run); i < run; ++i)
+        AppendByte(pBytes[i]);
+    return run;
+}
+
+// The bytes taken from the start of the run, up to its first byte that does
+// not begin a well-formed sequence.
+size_t CXML_TextBuffer::AppendWellFormed(const uint8_t* pBytes, size_t count)
+{
+    const size_t size = m_Text.GetSize();
+    wchar_t* pOut = m_Text.Extend(count);
+    if (!pOut)
+        return 0;
+    size_t taken = 0;
+    size_t written = 0;
+    while (taken < count) {
+        wchar_t ch = 0;
+        const size_t length = WellFormedSequence(pBytes + taken, count - taken, ch);
+        if (length == 0)
+            break;
+        pOut[written++] = ch;
+        taken += length;
+    }
+    m_Text.Truncate(size + written);
+    return taken;
 }
 
 void CXML_TextBuffer::AppendChar(wchar_t ch)

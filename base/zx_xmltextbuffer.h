@@ -22,6 +22,9 @@ public:
     // A byte 0 becomes U+FFFD; bytes from 0x80 on are decoded as UTF-8.
     void AppendByte(uint8_t byte);
     void AppendBytes(const uint8_t* pBytes, size_t count);
+    // Appends the byte at pBytes, and with it the whole run of bytes from
+    // 0x80 on that it starts; the number of bytes taken, at least 1.
+    size_t AppendRun(const uint8_t* pBytes, size_t count);
     void AppendChar(wchar_t ch);
     void AppendText(const CZX_WideStringC& text);
     void Clear();
@@ -31,6 +34,7 @@ public:
 
 private:
     void FlushDecoder();
+    size_t AppendWellFormed(const uint8_t* pBytes, size_t count);
 
     CXML_Scratch<wchar_t> m_Text;
     CZX_UTF8Decoder m_Decoder;

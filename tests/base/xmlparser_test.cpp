@@ -237,6 +237,11 @@ const ParseCase kCases[] = {
     {"utf-8 text", "<a t='\xC3\xA9'>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80</a>",
      "element a\n  attribute t=\"\xC3\xA9\"\n  text \"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\"\n",
      {}},
+    {"malformed utf-8", "<a t='\xC3\xA9\xC3(\xE4\xB8'>\xC3\xA9\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE4\xB8"
+                        " \xA9x\xC3\xA9\xE4\xB8</a>",
+     "element a\n  attribute t=\"\xC3\xA9(\"\n"
+     "  text \"\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD x\xC3\xA9\"\n",
+     {}},
 
     // White space.
     {"trimmed text", "<a>  hi \n</a>", "element a\n  text \"hi\"\n", {}},
