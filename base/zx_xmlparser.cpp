@@ -510,6 +510,23 @@ void CXML_Parser::GetCharRef(CXML_TextBuffer& text)
         ReadNamedReference(text);
 }
 
+// Appends the plain bytes of the current block up to the next byte of one of the stop
+// classes and steps past that byte; gives it, or null when the block ended first.
+const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stops)
+{
+    const uint8_t* pStart = m_pBlock + m_nIndex;
+    const uint8_t* pEnd = m_pBlock + m_nBlockSize;
+    const uint8_t* pByte = pStart;
+    while (pByte < pEnd && !(kStops.flags[*pByte] & stops))
+        ++pByte;
+    buffer.AppendAscii(pStart, size_t(pByte - pStart));
+    m_nIndex = size_t(pByte - m_pBlock);
+    if (pByte == pEnd)
+        return nullptr;
+    ++m_nIndex;
+    return pByte;
+}
+
 void CXML_Parser::GetAttrValue(CXML_TextBuffer& value)
 {
     value.Clear();
@@ -518,16 +535,10 @@ void CXML_Parser::GetAttrValue(CXML_TextBuffer& value)
     const uint8_t quote = m_pBlock[m_nIndex++];
     const uint8_t stops = StopValue | (quote == '"' ? StopDoubleQuote : StopSingleQuote);
     while (HasByte()) {
-        const uint8_t* pStart = m_pBlock + m_nIndex;
-        const uint8_t* pEnd = m_pBlock + m_nBlockSize;
-        const uint8_t* pByte = pStart;
-        while (pByte < pEnd && !(kStops.flags[*pByte] & stops))
-            ++pByte;
-        value.AppendAscii(pStart, size_t(pByte - pStart));
-        m_nIndex = size_t(pByte - m_pBlock);
-        if (pByte == pEnd)
+        const uint8_t* pByte = AppendToStop(value, stops);
+        if (!pByte)
             continue;
-        ++m_nIndex;
+        const uint8_t* pEnd = m_pBlock + m_nBlockSize;
         if (*pByte == quote)
             return;
         if (*pByte == '&')
@@ -784,16 +795,10 @@ void CXML_Parser::ReadContentItems(CXML_Element* pElement)
     m_Text.Clear();
     const uint8_t stops = m_bHTMLRawReference ? StopRawText : StopText;
     while (HasByte()) {
-        const uint8_t* pStart = m_pBlock + m_nIndex;
-        const uint8_t* pEnd = m_pBlock + m_nBlockSize;
-        const uint8_t* pByte = pStart;
-        while (pByte < pEnd && !(kStops.flags[*pByte] & stops))
-            ++pByte;
-        m_Text.AppendAscii(pStart, size_t(pByte - pStart));
-        m_nIndex = size_t(pByte - m_pBlock);
-        if (pByte == pEnd)
+        const uint8_t* pByte = AppendToStop(m_Text, stops);
+        if (!pByte)
             continue;
-        ++m_nIndex;
+        const uint8_t* pEnd = m_pBlock + m_nBlockSize;
         if (*pByte == '&') {
             GetCharRef(m_Text);
             continue;

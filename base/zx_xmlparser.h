@@ -66,6 +66,7 @@ public:
     void InsertContentSegment(bool bCDATA, const CZX_WideStringC& content, CXML_Element* pElement);
 
 private:
+    const uint8_t* AppendToStop(CXML_TextBuffer& buffer, uint8_t stops);
     bool HasByte() { return m_nIndex < m_nBlockSize || ReadNextBlock(); }
     uint8_t PeekByte() const { return m_pBlock[m_nIndex]; }
     bool CheckFirstBytes();
