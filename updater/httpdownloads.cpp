@@ -241,14 +241,41 @@ void QHttpDownLoadS::replyFinished()
     const QByteArray rest = m_reply->readAll();
     if (bodyAccepted() && !writeBody(rest))
         return;
+    if (cutShort()) {
+        // Qt can end a reply whose connection closed early without an error of its own.
+        CUP_Log::PrintLog(QStringLiteral("the connection for %1 closed after %2 of %3 bytes")
+                              .arg(m_filePath)
+                              .arg(m_received)
+                              .arg(announcedTotal()));
+        m_networkError = true;
+        emit error_network();
+    }
     endTransfer(isComplete());
+}
+
+qint64 QHttpDownLoadS::announcedTotal() const
+{
+    if (m_total > 0 || !m_reply)
+        return m_total;
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && length > 0 ? m_base + length : 0;
+}
+
+bool QHttpDownLoadS::cutShort() const
+{
+    if (m_networkError || !m_statusOk || m_writeFailed)
+        return false;
+    const qint64 total = announcedTotal();
+    return total > 0 && m_received < total;
 }
 
 bool QHttpDownLoadS::isComplete() const
 {
     if (m_networkError || !m_statusOk || m_writeFailed)
         return false;
-    return m_total <= 0 || m_received == m_total;
+    const qint64 total = announcedTotal();
+    return total <= 0 || m_received == total;
 }
 
 void QHttpDownLoadS::slotsHasHttpReponse()

@@ -73,6 +73,8 @@ private:
     void restartFromZero();
     bool writeBody(const QByteArray &data);
     bool isComplete() const;
+    bool cutShort() const;
+    qint64 announcedTotal() const;
     void abortTransfer();
     void endTransfer(bool complete);
     void releaseReply();
