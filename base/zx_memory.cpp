@@ -1,5 +1,7 @@
 #include "zx_memory.h"
 
+#include "zx_smallobjectpool.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -250,8 +252,13 @@ void ZXMEM_DestroyZelvarMgr(CZX_MemoryMgr* pMgr)
     ZXMEM_SystemMgr* pSystemMgr = pMgr->m_pSystemMgr;
     if (pSystemMgr->CollectAll)
         pSystemMgr->CollectAll(pSystemMgr);
-    // The pooled manager's record is the process's own and is never freed.
-    if (pMgr->m_Type == CZX_MemoryMgr::TypePooled || !pMgr->m_bOwned)
+    // The pooled manager's record is the process's own and is never freed;
+    // only its pool is discarded.
+    if (pMgr->m_Type == CZX_MemoryMgr::TypePooled) {
+        ZXMEM_DiscardProcessPyMgr();
+        return;
+    }
+    if (!pMgr->m_bOwned)
         return;
     pSystemMgr->Free(pSystemMgr, pMgr, 0);
 }
@@ -280,6 +287,11 @@ void ZXMEM_SetDefaultMgr(CZX_MemoryMgr* pMgr)
 void ZXMEM_ResetSystemMgr()
 {
     g_pDefZelvarMgr = &s_defaultMgr;
+}
+
+CZX_MemoryMgr* ZXMEM_GetStaticDefaultMgr()
+{
+    return &s_defaultMgr;
 }
 
 IZX_Allocator* ZXMEM_GetDefAllocator()

@@ -105,6 +105,8 @@ extern CZX_MemoryMgr* g_pDefZelvarMgr;
 CZX_MemoryMgr* ZXMEM_GetDefaultMgr();
 void ZXMEM_SetDefaultMgr(CZX_MemoryMgr* pMgr);
 void ZXMEM_ResetSystemMgr();
+// The manager over the C library that g_pDefZelvarMgr points at on load.
+CZX_MemoryMgr* ZXMEM_GetStaticDefaultMgr();
 IZX_Allocator* ZXMEM_GetDefAllocator();
 
 void* ZXMEM_DefaultAlloc(size_t size, int flags);

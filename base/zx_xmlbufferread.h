@@ -3,7 +3,7 @@
 #ifndef ZX_XMLBUFFERREAD_H
 #define ZX_XMLBUFFERREAD_H
 
-#include "zx_xmlstreams.h"
+#include "zx_stream.h"
 
 class IZX_BufferRead : public IZX_StreamRead {
 public:

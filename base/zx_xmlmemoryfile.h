@@ -5,8 +5,8 @@
 #define ZX_XMLMEMORYFILE_H
 
 #include "zx_memory.h"
+#include "zx_stream.h"
 #include "zx_utf8.h"
-#include "zx_xmlstreams.h"
 
 class CXML_MemoryFile : public IZX_FileRead, public IZX_FileWrite, public CZX_Object {
 public:
