@@ -1,0 +1,1 @@
+<TS language="de-DE"><context><message><location filename="a.ui" line="abc"/></message></context></TS>
