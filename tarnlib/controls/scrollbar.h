@@ -1,0 +1,45 @@
+#pragma once
+
+#include "baseguiobject.h"
+#include "signal.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace TarnLib {
+
+// An integer range control over a QScrollBar that can be given a background colour. Once the
+// widget is gone the operations do nothing and GetValue reads 0.
+class ScrollBar : public BaseGUIObject
+{
+public:
+    class impl;
+
+    ScrollBar();
+    ~ScrollBar() override;
+
+    bool Create(QWidget *parent) override;
+    Size IdealSize() override;
+    std::shared_ptr<BaseImpl> GetBaseImpl() const override;
+    SkinManager &GetSkinManager() override;
+
+    virtual void SetPageSize(int size);
+    virtual void SetLineSize(int size);
+    virtual void SetRange(int minimum, int maximum);
+    // Clamped to the range.
+    virtual void SetValue(int value);
+    virtual int GetValue();
+    // 0xRRGGBB, drawn opaque.
+    virtual void SetBackgroundColor(int colour);
+    // -1 until a colour is set.
+    virtual int GetBackgroundColor();
+
+    // Every change of the value, by the user or by the program.
+    Signal<int> ValueChanged;
+
+private:
+    std::shared_ptr<impl> m_impl;
+};
+
+} // namespace TarnLib
