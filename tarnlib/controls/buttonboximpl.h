@@ -1,0 +1,37 @@
+#pragma once
+
+#include "baseimplqt.h"
+#include "buttonbox.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QDialogButtonBox;
+
+namespace TarnLib {
+
+// The Qt side of a button box: its widget and the push buttons wrapped around its standard
+// buttons.
+class ButtonBox::impl : public BaseImplQt
+{
+public:
+    impl();
+    ~impl() override;
+
+    QWidget *GetPtr() const override;
+
+    std::shared_ptr<Button> GetButton(StandardButton button);
+    void SetOrientation(bool vertical);
+    // Wraps the box's standard buttons, once its form has loaded, and drops the connections
+    // that the form made from the box's signals.
+    void CreateWrapperButtons(QWidget *unused);
+    const std::vector<std::shared_ptr<Button>> &Wrappers() const { return m_wrappers; }
+
+private:
+    QPointer<QDialogButtonBox> m_widget;
+    std::vector<std::shared_ptr<Button>> m_wrappers;
+};
+
+} // namespace TarnLib

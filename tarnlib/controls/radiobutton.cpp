@@ -1,0 +1,167 @@
+#include "radiobutton.h"
+
+#include "baseimplqt.h"
+#include "buttonpictureloader.h"
+#include "radiobuttonqt.h"
+#include "tarnlibconfig.h"
+#include "tarnlibutils.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace TarnLib {
+
+class RadioButton::impl : public BaseImplQt
+{
+public:
+    explicit impl(RadioButton *owner)
+        : m_owner(owner)
+        , m_widget(new RadioButtonQt)
+    {
+        m_clickConnection = QObject::connect(m_widget, &QAbstractButton::clicked, m_widget, [this] { onClicked(); });
+        m_toggleConnection = QObject::connect(m_widget, &QAbstractButton::toggled, m_widget, [this](bool on) {
+            if (on)
+                m_becameChecked = true;
+        });
+    }
+
+    ~impl() override
+    {
+        QObject::disconnect(m_clickConnection);
+        QObject::disconnect(m_toggleConnection);
+        // A widget that never got a Qt parent has no one else to delete it.
+        if (m_widget && !m_widget->parent())
+            delete m_widget.data();
+    }
+
+    QWidget *GetPtr() const override { return m_widget; }
+
+    void DetachOwner() { m_owner = nullptr; }
+
+    QRadioButton *radioButton() const
+    {
+        validWidget();
+        return m_widget;
+    }
+
+    // A button with a picture shows the picture alone, as large as the button.
+    void SetPixmap(const QPixmap &picture, ScalePicture scale, const QSize &size)
+    {
+        QRadioButton *w = radioButton();
+        SetInternalChange(true);
+        w->setText(QString());
+        SetInternalChange(false);
+        const QPixmap scaled = TarnLibUtils::ScaleBitmap(picture, scale, size);
+        if (scaled.isNull()) {
+            w->setIcon(QIcon());
+        } else {
+            w->setIconSize(scaled.size());
+            QIcon icon;
+            icon.addPixmap(scaled, QIcon::Normal, QIcon::Off);
+            w->setIcon(icon);
+        }
+        w->repaint();
+    }
+
+private:
+    // Qt reports the toggle of a click before the click itself.
+    void onClicked()
+    {
+        if (!m_owner)
+            return;
+        // A handler may destroy the button; this keeps the implementation alive meanwhile.
+        const std::shared_ptr<BaseImpl> keepAlive = m_owner->GetBaseImpl();
+        m_owner->Clicked();
+        if (m_owner && m_becameChecked)
+            m_owner->BecameChecked();
+        m_becameChecked = false;
+    }
+
+    RadioButton *m_owner;
+    QPointer<QRadioButton> m_widget;
+    bool m_becameChecked = false;
+    QMetaObject::Connection m_clickConnection;
+    QMetaObject::Connection m_toggleConnection;
+};
+
+RadioButton::RadioButton()
+    : m_impl(std::make_shared<impl>(this))
+{
+    SetControlType(ControlRadioButton);
+}
+
+RadioButton::~RadioButton()
+{
+    m_impl->DetachOwner();
+}
+
+bool RadioButton::Create(QWidget *parent)
+{
+    SetParentWindow(parent);
+    return m_impl->Create(parent);
+}
+
+Size RadioButton::IdealSize()
+{
+    return m_impl->IdealSize();
+}
+
+std::shared_ptr<BaseImpl> RadioButton::GetBaseImpl() const
+{
+    return m_impl;
+}
+
+SkinManager &RadioButton::GetSkinManager()
+{
+    return GetGlobalSkinManager();
+}
+
+void RadioButton::SetCheck()
+{
+    if (QWidget *w = m_impl->GetPtr())
+        static_cast<QRadioButton *>(w)->setChecked(true);
+}
+
+bool RadioButton::Checked()
+{
+    const QWidget *w = m_impl->GetPtr();
+    return w && static_cast<const QRadioButton *>(w)->isChecked();
+}
+
+void RadioButton::LoadPicture(const std::wstring &path, ScalePicture scale, int iconWidth)
+{
+    const QSize size = m_impl->radioButton()->geometry().size();
+    m_impl->SetPixmap(ButtonPictureLoader::FromFile(path, iconWidth), scale, size);
+}
+
+void RadioButton::LoadPicture(const unsigned char *data, int length, ImageTypes type, ScalePicture scale,
+                              int iconWidth)
+{
+    const QSize size = m_impl->radioButton()->geometry().size();
+    m_impl->SetPixmap(ButtonPictureLoader::FromBytes(data, length, type, iconWidth), scale, size);
+}
+
+void RadioButton::SetText(const std::wstring &text)
+{
+    QRadioButton *w = m_impl->radioButton();
+    m_impl->SetInternalChange(true);
+    w->setText(QString::fromStdWString(text));
+    m_impl->SetInternalChange(false);
+}
+
+std::wstring RadioButton::GetText() const
+{
+    return m_impl->radioButton()->text().toStdWString();
+}
+
+void RadioButton::SetGroupInfo(std::shared_ptr<GroupInfo> info)
+{
+    m_groupInfo = std::move(info);
+}
+
+std::shared_ptr<GroupInfo> RadioButton::GetGroupInfo() const
+{
+    return m_groupInfo;
+}
+
+} // namespace TarnLib

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "baseimplqt.h"
+#include "comboboxfs.h"
+#include "comboboxfsqt.h"
+
+#include <QIcon>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace TarnLib {
+
+class ComboBoxFS::impl : public BaseImplQt, public std::enable_shared_from_this<ComboBoxFS::impl>
+{
+public:
+    explicit impl(ComboBoxFS *owner);
+    ~impl() override;
+
+    QWidget *GetPtr() const override;
+    ComboBoxFSQt *widget() const { return m_widget; }
+
+    // Cuts the owner's ties before it goes, so that a surviving widget calls nothing of it.
+    void detachOwner();
+
+    void InitComboFS();
+    void SetComboBoxReady();
+    int AddSearchFolderItem(const QString &text, int type, int value, const QString &path, const QString &name);
+    int AddSearchFolderItem(const QString &text, const FSData &data);
+    int InsertSearchFolderItem(int index, const QString &text, const FSData &data);
+    void AutoUpdateComboboxViewWidth();
+
+    static bool GetIconFromPath(const QString &path, QIcon &icon);
+    static std::unique_ptr<ZxTagMRUComboBoxItem_Qt> GetLPMRU_Qt(const FSData &data);
+
+private:
+    void onActivated();
+    void onCurrentIndexChanged(int index);
+    void browseForFolder();
+    int insertRecord(int index, const QString &text, std::unique_ptr<ZxTagMRUComboBoxItem_Qt> record,
+                     const QIcon &icon);
+
+    ComboBoxFS *m_owner;
+    QPointer<ComboBoxFSQt> m_widget;
+    // The item to return to when the folder dialog is cancelled.
+    int m_lastFolderIndex = -1;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+} // namespace TarnLib

@@ -1,0 +1,433 @@
+#include "comboboximpl.h"
+
+#include "comboboxitemdelegate.h"
+#include "comboboxqt.h"
+#include "promptspopup.h"
+#include "tarnlibutils.h"
+
+#include <QCompleter>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace TarnLib {
+
+namespace {
+
+constexpr int balloonTipShowTime = 3000;
+// Room that a picture leaves for the drop-down button.
+constexpr int pictureMargin = 25;
+
+QString colourName(unsigned int color)
+{
+    return QColor(QRgb(color & 0xffffffu)).name(QColor::HexArgb);
+}
+
+bool givesNothing(const FontData &font)
+{
+    return font.faceName.empty() && font.pointSize == -1.0 && font.bold == -1 && font.italic == -1
+        && font.underline == -1;
+}
+
+// A flag value of a font request: the given one unless it is -1, then the entry's present one.
+bool flagOn(int given, int present)
+{
+    return given == -1 ? present > 0 : given > 0;
+}
+
+} // namespace
+
+ComboBox::impl::impl(ComboBox &owner)
+    : m_owner(&owner)
+{
+    m_widget = new ComboBoxQt(owner);
+    m_itemData.next_key_ = 1;
+    ComboBoxQt *w = m_widget;
+    m_connections.push_back(QObject::connect(w, &QComboBox::editTextChanged, w,
+                                             [this](const QString &text) { onEditTextChanged(text); }));
+    m_connections.push_back(
+        QObject::connect(w, QOverload<int>::of(&QComboBox::currentIndexChanged), w, [this](int index) {
+            if (m_owner)
+                m_owner->CurrentIndexChanged(index);
+        }));
+    auto *delegate = new ItemDelegate(w);
+    m_delegate = delegate;
+    w->setItemDelegate(delegate);
+}
+
+// A widget that was never placed under a parent belongs to nobody else.
+ComboBox::impl::~impl()
+{
+    detachOwner();
+    if (m_widget && !m_widget->parent())
+        delete m_widget.data();
+}
+
+QWidget *ComboBox::impl::GetPtr() const
+{
+    return m_widget.data();
+}
+
+void ComboBox::impl::detachOwner()
+{
+    for (const QMetaObject::Connection &connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_owner = nullptr;
+    if (m_widget)
+        m_widget->DetachControl();
+}
+
+// Putting the filtered text back changes it once more, which runs this handler again before the
+// first run emits.
+void ComboBox::impl::onEditTextChanged(const QString &text)
+{
+    std::wstring filtered = text.toStdWString();
+    m_numberFilter.ModifyString(filtered, false);
+    m_widget->setCurrentText(QString::fromStdWString(filtered));
+    if (!m_owner)
+        return;
+    if (!m_settingText)
+        m_owner->EditTextEdited(filtered);
+    m_owner->EditTextChanged(filtered);
+    m_owner->EditTextReplaced(m_previousText, filtered);
+    m_previousText = filtered;
+}
+
+QStandardItemModel *ComboBox::impl::model() const
+{
+    return m_widget ? qobject_cast<QStandardItemModel *>(m_widget->model()) : nullptr;
+}
+
+QStandardItem *ComboBox::impl::item(int index) const
+{
+    QStandardItemModel *items = model();
+    if (!items)
+        return nullptr;
+    return items->itemFromIndex(items->index(index, m_widget->modelColumn(), m_widget->rootModelIndex()));
+}
+
+int ComboBox::impl::itemKey(int index) const
+{
+    const QStandardItem *entry = item(index);
+    return entry ? entry->data(Qt::UserRole).toInt() : 0;
+}
+
+int ComboBox::impl::InsertString(int index, const std::wstring &text, const any &data)
+{
+    if (!m_widget)
+        return -1;
+    const int position = std::clamp(index, 0, m_widget->count());
+    const QString caption = QString::fromStdWString(text);
+    if (data.empty())
+        m_widget->insertItem(position, QIcon(), caption);
+    else
+        m_widget->insertItem(position, QIcon(), caption, m_itemData.AddData(data, 0));
+    return position;
+}
+
+int ComboBox::impl::InsertSeparator(int index, const std::wstring &text, const any &data)
+{
+    if (!m_widget)
+        return -1;
+    if (text.empty()) {
+        m_widget->insertSeparator(index);
+        return index;
+    }
+    QStandardItem *header = item(InsertString(index, text, data));
+    if (!header)
+        return index;
+    header->setData(QStringLiteral("header"), Qt::AccessibleDescriptionRole);
+    header->setFlags(header->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable));
+    QFont font;
+    font.setFamily(QStringLiteral("Arial"));
+    header->setData(font, Qt::FontRole);
+    return index;
+}
+
+QSize ComboBox::impl::pictureTarget() const
+{
+    return QSize(m_widget->width() - pictureMargin, m_widget->iconSize().height());
+}
+
+void ComboBox::impl::AddPicture(int index, const std::wstring &path, ScalePicture mode, Size size)
+{
+    if (!m_widget)
+        return;
+    const QString file = QString::fromStdWString(path);
+    QPixmap pixmap;
+    if (QFileInfo(file).completeSuffix().toUpper() == QLatin1String("ICO"))
+        pixmap = TarnLibUtils::SelectIcon(QIcon(file), size.height);
+    else
+        pixmap.load(file);
+    SetItemIcon(index, pixmap, mode, pictureTarget());
+}
+
+void ComboBox::impl::AddPicture(int index, const unsigned char *data, int length, ImageTypes type,
+                                ScalePicture mode, Size size)
+{
+    if (!m_widget)
+        return;
+    if (!data) {
+        m_widget->setItemIcon(index, QIcon());
+        return;
+    }
+    if (length <= 0)
+        return;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), length);
+    QPixmap pixmap;
+    if (type == ImageTypeIco) {
+        // Through a file, Qt keeps every image size of ICO data.
+        QTemporaryFile file;
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+            return;
+        const int extent = size.height > 0 ? size.height : std::min(m_widget->height(), m_widget->width());
+        pixmap = TarnLibUtils::SelectIcon(QIcon(file.fileName()), extent);
+    } else {
+        pixmap.loadFromData(bytes, TarnLibUtils::ImageTypeToStr(type).c_str());
+    }
+    SetItemIcon(index, pixmap, mode, pictureTarget());
+}
+
+// The first picture fixes the scale mode and the icon size of the whole box.
+void ComboBox::impl::SetItemIcon(int index, const QPixmap &pixmap, ScalePicture mode, const QSize &size)
+{
+    if (!m_widget || pixmap.isNull())
+        return;
+    if (m_scaleMode == 0)
+        m_scaleMode = mode;
+    const QPixmap scaled = TarnLibUtils::ScaleBitmap(pixmap, m_scaleMode, size);
+    if (scaled.isNull())
+        return;
+    if (m_iconSize.width == 0 || m_iconSize.height == 0)
+        m_iconSize = Size(scaled.size());
+    m_widget->setIconSize(m_iconSize.ToQSize());
+    m_widget->setItemIcon(index, QIcon(scaled));
+}
+
+std::wstring ComboBox::impl::GetItemText(int index) const
+{
+    if (!m_widget || index < 0 || index >= m_widget->count())
+        return std::wstring();
+    return m_widget->itemText(index).toStdWString();
+}
+
+std::wstring ComboBox::impl::CurrentText() const
+{
+    return m_widget ? m_widget->currentText().toStdWString() : std::wstring();
+}
+
+void ComboBox::impl::SetCurrentText(const std::wstring &text)
+{
+    if (!m_widget)
+        return;
+    m_settingText = true;
+    SetInternalChange(true);
+    m_widget->setCurrentText(QString::fromStdWString(text));
+    m_settingText = false;
+    SetInternalChange(false);
+}
+
+void ComboBox::impl::Clear()
+{
+    if (!m_widget)
+        return;
+    m_itemData.entries_.clear();
+    m_widget->clear();
+}
+
+any ComboBox::impl::GetItemData(int index) const
+{
+    if (!item(index))
+        return any();
+    return m_itemData.GetData(itemKey(index), 0);
+}
+
+bool ComboBox::impl::SetItemData(int index, const any &data)
+{
+    if (!m_widget || index < 0 || index >= m_widget->count())
+        return false;
+    RemoveItemData(index);
+    m_widget->setItemData(index, m_itemData.AddData(data, 0), Qt::UserRole);
+    return true;
+}
+
+bool ComboBox::impl::RemoveItemData(int index)
+{
+    if (!item(index))
+        return false;
+    const int key = itemKey(index);
+    m_widget->setItemData(index, -1, Qt::UserRole);
+    return m_itemData.entries_.erase(key) > 0;
+}
+
+FontData ComboBox::impl::GetItemFont(int index) const
+{
+    FontData result;
+    result.symbolFont = -1;
+    const QStandardItem *entry = item(index);
+    if (!entry)
+        return result;
+    const QVariant data = entry->data(Qt::FontRole);
+    if (data.userType() != QMetaType::QFont)
+        return result;
+    const QFont font = data.value<QFont>();
+    result.faceName = font.family().toStdWString();
+    if (font.pointSizeF() > 0)
+        result.pointSize = font.pointSizeF();
+    if (font.style() != QFont::StyleNormal)
+        result.italic = 1;
+    if (font.weight() > 57)
+        result.bold = 1;
+    if (font.underline())
+        result.underline = 1;
+    return result;
+}
+
+void ComboBox::impl::SetItemFont(int index, const FontData &font)
+{
+    if (!m_widget || index < 0 || index >= m_widget->count() || givesNothing(font))
+        return;
+    const FontData present = GetItemFont(index);
+    QFont entryFont;
+    entryFont.setWeight(flagOn(font.bold, present.bold) ? QFont::Bold : QFont::Normal);
+    entryFont.setItalic(flagOn(font.italic, present.italic));
+    entryFont.setUnderline(flagOn(font.underline, present.underline));
+    const double pointSize = font.pointSize > 0 ? font.pointSize : present.pointSize;
+    if (pointSize > 0)
+        entryFont.setPointSizeF(pointSize);
+    const std::wstring &face = font.faceName.empty() ? present.faceName : font.faceName;
+    if (!face.empty())
+        entryFont.setFamily(QString::fromStdWString(face));
+    m_widget->setItemData(index, entryFont, Qt::FontRole);
+}
+
+void ComboBox::impl::SetFont(const FontData &font)
+{
+    if (!m_widget)
+        return;
+    QFont widgetFont;
+    if (font.bold >= 0)
+        widgetFont.setWeight(font.bold != 0 ? QFont::Bold : QFont::Normal);
+    if (font.italic >= 0)
+        widgetFont.setItalic(font.italic != 0);
+    if (font.underline >= 0)
+        widgetFont.setUnderline(font.underline != 0);
+    if (font.pointSize > 0)
+        widgetFont.setPointSizeF(font.pointSize);
+    if (!font.faceName.empty())
+        widgetFont.setFamily(QString::fromStdWString(font.faceName));
+    m_widget->setFont(widgetFont);
+}
+
+// A box that changes its editability offers no completion until SetAutoComplete(true).
+void ComboBox::impl::SetEditable(bool editable)
+{
+    ComboBoxQt *w = m_widget;
+    if (!w)
+        return;
+    if (editable) {
+        w->setEditable(true);
+        m_previousText = CurrentText();
+    } else {
+        if (m_balloon)
+            m_balloon->Show(false, -1, -1);
+        w->SetEditListLook(false);
+        w->repaint();
+        w->setEditable(false);
+    }
+    if (w->lineEdit())
+        w->setCompleter(nullptr);
+}
+
+int ComboBox::impl::FindString(const std::wstring &text, int start) const
+{
+    if (!m_widget)
+        return -1;
+    const QAbstractItemModel *items = m_widget->model();
+    const QModelIndex from = items->index(start + 1, m_widget->modelColumn(), m_widget->rootModelIndex());
+    if (!from.isValid())
+        return -1;
+    const QModelIndexList hits = items->match(from, Qt::DisplayRole, QString::fromStdWString(text), 1,
+                                              Qt::MatchStartsWith | Qt::MatchWrap);
+    return hits.isEmpty() ? -1 : hits.first().row();
+}
+
+void ComboBox::impl::SetAutoComplete(bool on)
+{
+    ComboBoxQt *w = m_widget;
+    if (!w || !w->lineEdit())
+        return;
+    if (!on) {
+        w->setCompleter(nullptr);
+        return;
+    }
+    // Owned by the widget, since the line edit does not take ownership of its completer.
+    auto *completer = new QCompleter(w->model(), w);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    w->setCompleter(completer);
+}
+
+void ComboBox::impl::appendStyleSheet(const QString &rules)
+{
+    if (m_widget)
+        m_widget->setStyleSheet(m_widget->styleSheet() + rules);
+}
+
+void ComboBox::impl::SetTextColor(unsigned int color)
+{
+    const QString name = colourName(color);
+    appendStyleSheet(QStringLiteral("QComboBox QAbstractItemView { color: ") + name
+                     + QStringLiteral("; } QComboBox { color: ") + name + QStringLiteral("; }"));
+}
+
+void ComboBox::impl::SetSelectedItemTextColor(unsigned int color)
+{
+    appendStyleSheet(QStringLiteral("QComboBox QAbstractItemView { selection-color: ") + colourName(color)
+                     + QStringLiteral("; }"));
+}
+
+bool ComboBox::impl::ShowBalloonTip(const std::wstring &title, const std::wstring &text, BalloonTipIconType icon)
+{
+    if (!m_widget || !m_widget->isEditable() || !m_widget->lineEdit())
+        return false;
+    if (!m_balloon)
+        m_balloon = std::make_shared<PromptsPopup>();
+    m_balloon->Create(m_widget->lineEdit(), text, 0, balloonTipShowTime, true);
+    m_balloon->SetTitle(title);
+    m_balloon->SetTitleIcon(icon);
+    m_balloon->Show(true, -1, -1);
+    return true;
+}
+
+bool ComboBox::impl::HideBalloonTip()
+{
+    if (!m_widget || !m_widget->isEditable() || !m_balloon)
+        return false;
+    m_balloon->Show(false, -1, -1);
+    return true;
+}
+
+void ComboBox::impl::DisableItem(int index, bool disable)
+{
+    QStandardItem *entry = item(index);
+    if (!entry)
+        return;
+    entry->setEnabled(!disable);
+    if (disable && index == m_widget->currentIndex())
+        m_widget->setCurrentIndex(-1);
+}
+
+bool ComboBox::impl::IsItemDisabled(int index) const
+{
+    const QStandardItem *entry = item(index);
+    return entry && !(entry->flags() & Qt::ItemIsEnabled);
+}
+
+} // namespace TarnLib

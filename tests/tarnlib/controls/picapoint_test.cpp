@@ -1,0 +1,197 @@
+#include "doublespinedit.h"
+#include "doublespineditqt.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace TarnLib {
+
+bool operator==(const PicaPoint &a, const PicaPoint &b)
+{
+    return a.picas == b.picas && a.points == b.points;
+}
+
+void PrintTo(const PicaPoint &p, std::ostream *os)
+{
+    *os << "{" << p.picas << ", " << p.points << "}";
+}
+
+} // namespace TarnLib
+
+using namespace TarnLib;
+
+namespace {
+
+class PicaPointTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        spin = std::make_unique<DoubleSpinEdit>();
+        ASSERT_TRUE(spin->Create(window.get()));
+        layout->addWidget(widget());
+        window->setGeometry(100, 100, 200, 80);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        spin->SupportPicaPoints(true);
+        widget()->setFocus();
+        spin->ValueChanged.Connect([this](double) { ++plainChanges; });
+        spin->PicaValueChanged.Connect([this](PicaPoint value) { changes.push_back(value); });
+        spin->PicaArrowValueChanged.Connect(
+            [this](PicaPoint value, double step) { arrows.emplace_back(value, step); });
+    }
+
+    DoubleSpinEditQt *widget() const { return static_cast<DoubleSpinEditQt *>(spin->GetPlatformHandle()); }
+    QLineEdit *line() const { return widget()->findChild<QLineEdit *>(); }
+    QString text() const { return line()->text(); }
+
+    void retype(const char *keys)
+    {
+        line()->selectAll();
+        QTest::keyClick(widget(), Qt::Key_Delete);
+        changes.clear();
+        QTest::keyClicks(widget(), keys);
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<DoubleSpinEdit> spin;
+    int plainChanges = 0;
+    std::vector<PicaPoint> changes;
+    std::vector<std::pair<PicaPoint, double>> arrows;
+};
+
+TEST(PicaPoint, ConversionToPlainPicas)
+{
+    const std::pair<PicaPoint, double> cases[] = {
+        {{2, 3}, 2.25}, {{1, 14}, 2.0 + 2.0 / 12}, {{2, -3}, -2.25}, {{-1, 6}, -1.5}, {{0, 30}, 2.5}};
+    for (const auto &[pica, plain] : cases)
+        EXPECT_DOUBLE_EQ(DoubleSpinEditQt::toPicas(pica), plain) << pica.picas << "p" << pica.points;
+}
+
+TEST_F(PicaPointTest, WrittenForm)
+{
+    const std::pair<PicaPoint, const char *> cases[] = {
+        {{3, 6.5}, "3p6.50"}, {{1, 14}, "2p2.00"}, {{0, -3}, "-0p3.00"}, {{-2, 3}, "-2p3.00"}, {{-1, 14}, "-2p2.00"}};
+    for (const auto &[pica, written] : cases)
+        EXPECT_EQ(widget()->PrintPicaValue(pica), QString::fromLatin1(written));
+}
+
+TEST_F(PicaPointTest, SplittingPicaText)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"3p6.5", {"3p6.5", "3", "6", ".5"}},
+        {"p6", {"0p6", "0", "6", ""}},
+        {"4p", {"4p", "4", "", ""}},
+        {"2.5", {"2.5", "2", "6", ""}},
+        {"1.125", {"1.125", "1", "1", ".5"}},
+        {"xp", {}},
+    };
+    for (const auto &[text, split] : cases)
+        EXPECT_EQ(widget()->GetPicaFromString(QString::fromLatin1(text)), split) << text;
+}
+
+TEST_F(PicaPointTest, SetValueShowsPicasAndPoints)
+{
+    struct Case
+    {
+        PicaPoint value;
+        const char *shown;
+        double stored;
+        PicaPoint readBack;
+    };
+    const Case cases[] = {
+        {{3, 6.5}, "3p6.50", 3.6, {3, 6.5}},
+        {{1, 14}, "2p2.00", 2.2, {2, 2}},
+        {{3, 10}, "3p10.00", 3.1, {3, 10}},
+        {{5, 0}, "5p0.00", 5.0, {5, 0}},
+    };
+    for (const Case &c : cases) {
+        spin->SetValue(c.value);
+        EXPECT_EQ(text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(spin->GetValue(), c.stored);
+        EXPECT_EQ(spin->GetPicaPointValue(), c.readBack);
+    }
+    EXPECT_EQ(plainChanges, 0);
+}
+
+TEST_F(PicaPointTest, TypingReportsEveryKeystrokeAndFocusLossSetsTheValueQuietly)
+{
+    retype("4p6");
+    EXPECT_EQ(changes, (std::vector<PicaPoint>{{4, 0}, {4, 0}, {4, 6}}));
+    changes.clear();
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(widget(), &event);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_DOUBLE_EQ(spin->GetValue(), 4.6);
+    EXPECT_EQ(text(), QStringLiteral("4p6.00"));
+    EXPECT_EQ(spin->GetPicaPointValue(), (PicaPoint{4, 6}));
+    EXPECT_FALSE(spin->PicaValueChanged.IsBlocked());
+    EXPECT_EQ(plainChanges, 0);
+}
+
+TEST_F(PicaPointTest, ThePicaLineEditRefusesSignsAndCommas)
+{
+    retype("-3,5");
+    EXPECT_EQ(text(), QStringLiteral("35"));
+}
+
+TEST_F(PicaPointTest, RangeAndStepAreInPlainPicas)
+{
+    spin->SetRange(PicaPoint{0, 0}, PicaPoint{10, 6});
+    EXPECT_DOUBLE_EQ(widget()->minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(widget()->maximum(), 10.5);
+
+    spin->SetStep(PicaPoint{0, 6});
+    EXPECT_DOUBLE_EQ(widget()->step(), 0.5);
+    spin->SetValue(PicaPoint{3, 0});
+    EXPECT_EQ(text(), QStringLiteral("3p0.00"));
+    changes.clear();
+    QTest::keyClick(widget(), Qt::Key_Up);
+    EXPECT_EQ(text(), QStringLiteral("3p6.00"));
+    EXPECT_EQ(changes, (std::vector<PicaPoint>{PicaPoint{3, 6}}));
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows.front().first, (PicaPoint{3, 6}));
+    EXPECT_DOUBLE_EQ(arrows.front().second, 0.5);
+}
+
+TEST(PicaPointMode, PicaOperationsNeedTheMode)
+{
+    QWidget window;
+    DoubleSpinEdit spin;
+    ASSERT_TRUE(spin.Create(&window));
+    auto *widget = static_cast<DoubleSpinEditQt *>(spin.GetPlatformHandle());
+    spin.SetValue(2.5);
+    spin.SetValue(PicaPoint{1, 6});
+    spin.SetRange(PicaPoint{0, 0}, PicaPoint{1, 0});
+    spin.SetStep(PicaPoint{0, 6});
+    EXPECT_DOUBLE_EQ(spin.GetValue(), 2.5);
+    EXPECT_DOUBLE_EQ(widget->maximum(), 99.99);
+    EXPECT_DOUBLE_EQ(widget->step(), 1.0);
+    EXPECT_EQ(spin.GetPicaPointValue(), (PicaPoint{0, 0}));
+
+    std::vector<double> values;
+    spin.ValueChanged.Connect([&](double value) { values.push_back(value); });
+    spin.SupportPicaPoints(false);
+    EXPECT_EQ(widget->decimalChar(), 'p');
+    EXPECT_FALSE(widget->isPica());
+    spin.SetValue(PicaPoint{1, 6});
+    EXPECT_DOUBLE_EQ(spin.GetValue(), 2.5);
+    spin.SetValue(1.25);
+    EXPECT_EQ(values, std::vector<double>{1.25});
+}
+
+} // namespace
