@@ -113,7 +113,7 @@ void Button::impl::SetText(const std::wstring &text)
                 m_iconLabel->setPixmap(m_normalPicture);
                 w->setIcon(QIcon());
             } else {
-                createButtonLayout();
+                CreateButtonLayout();
             }
         }
         m_textLabel->setText(newText);
@@ -145,7 +145,7 @@ void Button::impl::UseTextAndIcon(ButtonStyle style)
     QPushButton *w = button();
     if (isIconAboveText(style)) {
         if (!hasArrangement())
-            createButtonLayout();
+            CreateButtonLayout();
         m_iconLabel->setPixmap(m_normalPicture);
         // Once the label holds the text, the widget's text is empty: keep the label's.
         if (!w->text().isEmpty())
@@ -402,7 +402,7 @@ void Button::impl::setPixmap(const QPixmap &picture, ScalePicture scale, const Q
                 m_textLabel->setText(w->text());
                 setWidgetText(QString());
             } else {
-                createButtonLayout();
+                CreateButtonLayout();
             }
         }
         m_iconLabel->setPixmap(stored);
@@ -428,7 +428,7 @@ void Button::impl::setPixmap(const QPixmap &picture, ScalePicture scale, const Q
     w->repaint();
 }
 
-void Button::impl::createButtonLayout()
+void Button::impl::CreateButtonLayout()
 {
     QPushButton *w = m_widget;
     m_layout = new QVBoxLayout(w);

@@ -84,7 +84,7 @@ public:
 private:
     QPushButton *button() const;
     bool hasArrangement() const { return m_layout != nullptr; }
-    void createButtonLayout();
+    void CreateButtonLayout();
     void setWidgetText(const QString &text);
     void setPixmap(const QPixmap &picture, ScalePicture scale, const QSize &size, bool disabled);
     void applyRoundedSheet();

@@ -119,7 +119,7 @@ private:
     QString truncated(const QString &text) const;
     QSize pictureTarget(ScalePicture scale);
     QSize setPixmap(const QPixmap &pixmap, ScalePicture scale, const QSize &size, bool show);
-    void setMovie(QMovie *movie, const QSize &size);
+    void SetMovie(QMovie *movie, const QSize &size);
     void replaceMovie(QMovie *movie);
 
     QPointer<QMovie> m_movie;
@@ -214,7 +214,7 @@ void Label::impl::LoadPictureFile(const QString &path, ScalePicture scale, int i
     }
     const QSize size = setPixmap(pixmap, scale, pictureTarget(scale), !gif);
     if (gif)
-        setMovie(new QMovie(path), size);
+        SetMovie(new QMovie(path), size);
 }
 
 void Label::impl::LoadPictureData(const QByteArray &bytes, ImageTypes type, ScalePicture scale, int iconSize)
@@ -243,7 +243,7 @@ void Label::impl::LoadPictureData(const QByteArray &bytes, ImageTypes type, Scal
     auto *buffer = new QBuffer(movie);
     buffer->setData(bytes);
     movie->setDevice(buffer);
-    setMovie(movie, size);
+    SetMovie(movie, size);
 }
 
 void Label::impl::ClearPicture()
@@ -269,7 +269,7 @@ QSize Label::impl::setPixmap(const QPixmap &pixmap, ScalePicture scale, const QS
     return scaled.size();
 }
 
-void Label::impl::setMovie(QMovie *movie, const QSize &size)
+void Label::impl::SetMovie(QMovie *movie, const QSize &size)
 {
     if (!movie->isValid()) {
         delete movie;

@@ -2,6 +2,7 @@
 
 #include "i18n.h"
 #include "logger.h"
+#include "tarnlibobjectfactory.h"
 #include "translator.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ QLocale localeOf(const std::wstring &code)
 
 TarnLibConfig::TarnLibConfig()
 {
+    RegisterTarnLibControls();
     const std::wstring appDir = QCoreApplication::applicationDirPath().toStdWString();
     const wchar_t *separator = appDir.find(L'/') != std::wstring::npos ? L"/" : L"\\";
     workingDir = appDir;
