@@ -22,9 +22,10 @@ namespace {
 
 const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
 const char kReaderVersion[] = "11.2.1.53537";
-// Checks that get an answer wait long enough for a slow first TLS connection; the others use a
-// short time-out that runs out while the dialog is still there.
-const int kAnswerTimeoutMs = 20000;
+// Checks that get an answer wait as long as the real dialog: a first TLS connection under a
+// sanitizer on a loaded machine took over 20 s. The others use a short time-out that runs out
+// while the dialog is still there.
+const int kAnswerTimeoutMs = 60000;
 const int kShortTimeoutMs = 1000;
 
 QByteArray reply(const QByteArray &modules)
@@ -118,7 +119,7 @@ CheckOutcome runCheck(zxtest::ReaderStateServer &reader, const QString &command,
         if (action)
             QTimer::singleShot(0, &dialog, [&dialog, &action] { action(dialog); });
         // Never hang: a check that does not end by itself is ended here.
-        QTimer::singleShot(30000, &dialog, &QDialog::reject);
+        QTimer::singleShot(kAnswerTimeoutMs + 30000, &dialog, &QDialog::reject);
         outcome.result = dialog.exec();
         outcome.checkState = dialog.m_nCheckState;
         outcome.dialogs = modals.seen();
