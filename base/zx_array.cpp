@@ -1,5 +1,7 @@
 #include "zx_array.h"
 
+#include "zx_allocator_p.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +49,7 @@ int32_t CZX_BasicArray::maxUnits() const
 
 void CZX_BasicArray::release()
 {
-    if (m_pAllocator)
-        m_pAllocator->Free(m_pAllocator, m_pData);
-    else
-        ZXMEM_DefaultFree(m_pData, 0);
+    zx_allocator::Free(m_pAllocator, m_pData);
     m_pData = nullptr;
     m_nSize = 0;
     m_nMaxSize = 0;
@@ -65,16 +64,14 @@ void CZX_BasicArray::zeroUnits(int32_t from, int32_t to)
 
 bool CZX_BasicArray::allocate(int32_t units)
 {
-    size_t bytes = size_t(units) * size_t(m_nUnitSize);
-    void* pBlock = m_pAllocator ? m_pAllocator->Alloc(m_pAllocator, bytes)
-                                : ZXMEM_DefaultAlloc2(size_t(units), size_t(m_nUnitSize), 0);
+    void* pBlock = zx_allocator::Allocate(m_pAllocator, size_t(units), size_t(m_nUnitSize));
     if (!pBlock) {
         m_nSize = 0;
         m_nMaxSize = 0;
         return false;
     }
     m_pData = static_cast<uint8_t*>(pBlock);
-    memset(m_pData, 0, bytes);
+    zeroUnits(0, units);
     m_nSize = units;
     m_nMaxSize = units;
     return true;

@@ -1,5 +1,6 @@
 #include "zx_bufferarchive.h"
 
+#include "zx_allocator_p.h"
 #include "zx_filestream.h"
 #include "zx_system.h"
 
@@ -22,10 +23,7 @@ void IZX_BufferArchive::ClearBuffer()
     m_Length = 0;
     if (!m_pBuffer)
         return;
-    if (m_pAllocator)
-        m_pAllocator->Free(m_pAllocator, m_pBuffer);
-    else
-        ZXMEM_DefaultFree(m_pBuffer, 0);
+    zx_allocator::Free(m_pAllocator, m_pBuffer);
     m_pBuffer = nullptr;
 }
 
@@ -48,8 +46,7 @@ int32_t IZX_BufferArchive::AppendBlock(const void* pData, size_t size)
     if (m_BufSize < 1 || size > size_t(INT32_MAX))
         return -1;
     if (!m_pBuffer) {
-        void* pBuffer = m_pAllocator ? m_pAllocator->Alloc(m_pAllocator, size_t(m_BufSize))
-                                     : ZXMEM_DefaultAlloc2(size_t(m_BufSize), 1, 0);
+        void* pBuffer = zx_allocator::Allocate(m_pAllocator, size_t(m_BufSize), 1);
         if (!pBuffer)
             return -1;
         m_pBuffer = static_cast<uint8_t*>(pBuffer);

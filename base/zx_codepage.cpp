@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 extern const _ZX_CODEPAGE g_ZX_CodePages[];
 extern const int g_ZX_CodePageCount;
@@ -110,6 +111,22 @@ int refuse(int* sourceLength, int* destinationLength)
     if (destinationLength)
         *destinationLength = 0;
     return -1;
+}
+
+// The result of a conversion that its arguments settle alone: missing ones
+// fail, an empty source succeeds with nothing converted.
+std::optional<int> settledByArguments(const void* source, int* sourceLength,
+                                      int* destinationLength)
+{
+    if (!sourceLength || !destinationLength)
+        return refuse(sourceLength, destinationLength);
+    if (*sourceLength < 1) {
+        *sourceLength = *destinationLength = 0;
+        return 1;
+    }
+    if (!source)
+        return refuse(sourceLength, destinationLength);
+    return std::nullopt;
 }
 
 int decodeUTF16(bool bigEndian, const char* source, int* sourceLength, wchar_t* destination,
@@ -249,42 +266,43 @@ int utf8SequenceLength(uint8_t lead)
 // Code-page character maps: measure first, then convert into a block of that size.
 int codePageOf(CZX_CharMap* map);
 
-void tableBytesToWide(CZX_WideString& result, CZX_CharMap* map, const CZX_ByteString& source)
+// convert(source, &sourceLength, destination, &destinationLength) is
+// ZX_DecodeString or ZX_EncodeString bound to a code page.
+template <typename Result, typename Char, typename Convert>
+void convertMeasured(Result& result, const Char* source, int length, Convert convert)
 {
     result.Empty();
-    auto codePage = uint16_t(codePageOf(map));
-    int sourceLength = source.GetLength();
+    int sourceLength = length;
     int count = 0;
-    ZX_DecodeString(codePage, source.GetCStr(), &sourceLength, nullptr, &count, false);
-    wchar_t* buffer = count > 0 ? result.GetBuffer(count) : nullptr;
+    convert(source, &sourceLength, nullptr, &count);
+    auto* buffer = count > 0 ? result.GetBuffer(count) : nullptr;
     if (!buffer)
         return;
-    sourceLength = source.GetLength();
+    sourceLength = length;
     int written = count;
-    if (ZX_DecodeString(codePage, source.GetCStr(), &sourceLength, buffer, &written, false) != 1) {
+    if (convert(source, &sourceLength, buffer, &written) != 1) {
         result.Empty();
         return;
     }
     result.ReleaseBuffer(written);
 }
 
+void tableBytesToWide(CZX_WideString& result, CZX_CharMap* map, const CZX_ByteString& source)
+{
+    auto codePage = uint16_t(codePageOf(map));
+    convertMeasured(result, source.GetCStr(), source.GetLength(),
+                    [codePage](const char* text, int* length, wchar_t* out, int* outLength) {
+                        return ZX_DecodeString(codePage, text, length, out, outLength, false);
+                    });
+}
+
 void tableWideToBytes(CZX_ByteString& result, CZX_CharMap* map, const CZX_WideString& source)
 {
-    result.Empty();
     auto codePage = uint16_t(codePageOf(map));
-    int sourceLength = source.GetLength();
-    int count = 0;
-    ZX_EncodeString(codePage, source.GetPtr(), &sourceLength, nullptr, &count, false);
-    char* buffer = count > 0 ? result.GetBuffer(count) : nullptr;
-    if (!buffer)
-        return;
-    sourceLength = source.GetLength();
-    int written = count;
-    if (ZX_EncodeString(codePage, source.GetPtr(), &sourceLength, buffer, &written, false) != 1) {
-        result.Empty();
-        return;
-    }
-    result.ReleaseBuffer(written);
+    convertMeasured(result, source.GetPtr(), source.GetLength(),
+                    [codePage](const wchar_t* text, int* length, char* out, int* outLength) {
+                        return ZX_EncodeString(codePage, text, length, out, outLength, false);
+                    });
 }
 
 // Code page 0: the C library's multibyte conversion of the current locale.
@@ -484,14 +502,8 @@ int ZX_DecodeString(uint16_t codePage, const char* source, int* sourceLength,
 {
     if (codePage == kUTF8)
         return ZX_UTF8Decode(source, sourceLength, destination, destinationLength);
-    if (!sourceLength || !destinationLength)
-        return refuse(sourceLength, destinationLength);
-    if (*sourceLength < 1) {
-        *sourceLength = *destinationLength = 0;
-        return 1;
-    }
-    if (!source)
-        return refuse(sourceLength, destinationLength);
+    if (auto settled = settledByArguments(source, sourceLength, destinationLength))
+        return *settled;
     if (codePage == kUTF16LE || codePage == kUTF16BE)
         return decodeUTF16(codePage == kUTF16BE, source, sourceLength, destination,
                            destinationLength);
@@ -506,14 +518,8 @@ int ZX_EncodeString(uint16_t codePage, const wchar_t* source, int* sourceLength,
 {
     if (codePage == kUTF8)
         return ZX_UTF8Encode(source, sourceLength, destination, destinationLength);
-    if (!sourceLength || !destinationLength)
-        return refuse(sourceLength, destinationLength);
-    if (*sourceLength < 1) {
-        *sourceLength = *destinationLength = 0;
-        return 1;
-    }
-    if (!source)
-        return refuse(sourceLength, destinationLength);
+    if (auto settled = settledByArguments(source, sourceLength, destinationLength))
+        return *settled;
     if (codePage == kUTF16LE || codePage == kUTF16BE)
         return encodeUTF16(codePage == kUTF16BE, source, sourceLength, destination,
                            destinationLength);
@@ -526,14 +532,8 @@ int ZX_EncodeString(uint16_t codePage, const wchar_t* source, int* sourceLength,
 int ZX_UTF8Decode(const char* source, int* sourceLength, wchar_t* destination,
                   int* destinationLength)
 {
-    if (!sourceLength || !destinationLength)
-        return refuse(sourceLength, destinationLength);
-    if (*sourceLength < 1) {
-        *sourceLength = *destinationLength = 0;
-        return 1;
-    }
-    if (!source)
-        return refuse(sourceLength, destinationLength);
+    if (auto settled = settledByArguments(source, sourceLength, destinationLength))
+        return *settled;
     const auto* bytes = reinterpret_cast<const uint8_t*>(source);
     bool writing = destination && *destinationLength > 0;
     int room = *destinationLength;
@@ -578,14 +578,8 @@ int ZX_UTF8Decode(const char* source, int* sourceLength, wchar_t* destination,
 int ZX_UTF8Encode(const wchar_t* source, int* sourceLength, char* destination,
                   int* destinationLength)
 {
-    if (!sourceLength || !destinationLength)
-        return refuse(sourceLength, destinationLength);
-    if (*sourceLength < 1) {
-        *sourceLength = *destinationLength = 0;
-        return 1;
-    }
-    if (!source)
-        return refuse(sourceLength, destinationLength);
+    if (auto settled = settledByArguments(source, sourceLength, destinationLength))
+        return *settled;
     bool writing = destination && *destinationLength > 0;
     int room = writing ? *destinationLength : INT_MAX;
     int length = *sourceLength;

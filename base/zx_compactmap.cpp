@@ -1,5 +1,6 @@
 #include "zx_compactmap.h"
 
+#include "zx_allocator_p.h"
 #include "zx_system.h"
 
 #include <climits>
@@ -83,8 +84,7 @@ bool CZX_CMapByteStringToPtr::StoreKey(Entry* pEntry, const CZX_ByteStringC& key
         if (length)
             memcpy(pEntry->key, key.GetPtr(), size_t(length));
     } else {
-        void* pCopy = m_pAllocator ? m_pAllocator->Alloc(m_pAllocator, size_t(length))
-                                   : ZXMEM_DefaultAlloc(size_t(length), 0);
+        void* pCopy = zx_allocator::Allocate(m_pAllocator, size_t(length));
         if (!pCopy)
             return false;
         memcpy(pCopy, key.GetPtr(), size_t(length));
@@ -103,10 +103,7 @@ void CZX_CMapByteStringToPtr::ReleaseKey(Entry* pEntry)
 {
     if (pEntry->kind == kOutOfLineKind) {
         void* pKey = const_cast<uint8_t*>(KeyOf(pEntry).GetPtr());
-        if (m_pAllocator)
-            m_pAllocator->Free(m_pAllocator, pKey);
-        else
-            ZXMEM_DefaultFree(pKey, 0);
+        zx_allocator::Free(m_pAllocator, pKey);
     }
     pEntry->kind = kDeletedKind;
     pEntry->hash = kDeletedHash;

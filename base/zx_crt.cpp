@@ -1,12 +1,12 @@
 #include "zx_crt.h"
 
+#include "zx_clock_p.h"
 #include "zx_system.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sched.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 void ZXCRT_GetCurrentSystemTime(ZX_CURRENTTIME* pTime)
@@ -14,19 +14,7 @@ void ZXCRT_GetCurrentSystemTime(ZX_CURRENTTIME* pTime)
     if (!pTime)
         return;
     memset(pTime, 0, sizeof(*pTime));
-    timeval now;
-    gettimeofday(&now, nullptr);
-    tm local;
-    time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
-    pTime->wYear = uint16_t(local.tm_year + 1900);
-    pTime->wMonth = uint16_t(local.tm_mon + 1);
-    pTime->wDay = uint16_t(local.tm_mday);
-    pTime->wDayOfWeek = uint16_t(local.tm_wday);
-    pTime->wHour = uint16_t(local.tm_hour);
-    pTime->wMinute = uint16_t(local.tm_min);
-    pTime->wSecond = uint16_t(local.tm_sec);
-    pTime->wMilliseconds = uint16_t(now.tv_usec / 1000);
+    zx_clock::Read(*pTime, true);
     tzset();
     long west = timezone;
     pTime->tzHour = int32_t(west / 3600);

@@ -1,5 +1,7 @@
 #include "zx_filecache.h"
 
+#include "zx_allocator_p.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,10 +22,8 @@ bool CZX_FileCache::InitChunk(int32_t chunkSize, int32_t chunkCount, uint8_t* pB
         return true;
     if (chunkSize < 1 || chunkCount < 1)
         return false;
-    const size_t bytes = size_t(chunkCount) * sizeof(ZX_FileCacheChunk);
-    void* pRecords = m_pAllocator
-        ? m_pAllocator->Alloc(m_pAllocator, bytes)
-        : ZXMEM_DefaultAlloc2(size_t(chunkCount), sizeof(ZX_FileCacheChunk), 0);
+    void* pRecords =
+        zx_allocator::Allocate(m_pAllocator, size_t(chunkCount), sizeof(ZX_FileCacheChunk));
     if (!pRecords)
         return false;
     m_pChunks = static_cast<ZX_FileCacheChunk*>(pRecords);
@@ -36,10 +36,7 @@ void CZX_FileCache::Empty()
 {
     if (!m_pChunks)
         return;
-    if (m_pAllocator)
-        m_pAllocator->Free(m_pAllocator, m_pChunks);
-    else
-        ZXMEM_DefaultFree(m_pChunks, 0);
+    zx_allocator::Free(m_pAllocator, m_pChunks);
     m_pChunks = nullptr;
 }
 
@@ -147,6 +144,15 @@ ZX_FileCacheChunk* CZX_FileCache::CacheChunk(int& index, int64_t chunkOffset, IZ
     return m_pChunks + place;
 }
 
+bool CZX_FileCache::LookupAfter(int64_t chunkOffset, int& index) const
+{
+    if (index + 1 < m_UsedCount && m_pChunks[index + 1].offset == chunkOffset) {
+        ++index;
+        return true;
+    }
+    return Lookup(chunkOffset, index);
+}
+
 void CZX_FileCache::Touch(int index)
 {
     m_pChunks[index].stamp = ++m_Clock;
@@ -176,12 +182,7 @@ bool CZX_FileCache::ReadBlock(IZX_FileRead* pFile, void* pBuffer, int64_t offset
         out += count;
         offset += int64_t(count);
         chunk += m_ChunkSize;
-        if (index + 1 < m_UsedCount && m_pChunks[index + 1].offset == chunk) {
-            ++index;
-            found = true;
-        } else {
-            found = Lookup(chunk, index);
-        }
+        found = LookupAfter(chunk, index);
     }
 }
 
@@ -204,12 +205,7 @@ bool CZX_FileCache::PreCache(IZX_FileRead* pFile, int64_t offset, int count)
         chunk += m_ChunkSize;
         if (chunk >= fileSize)
             return true;
-        if (index + 1 < m_UsedCount && m_pChunks[index + 1].offset == chunk) {
-            ++index;
-            found = true;
-        } else {
-            found = Lookup(chunk, index);
-        }
+        found = LookupAfter(chunk, index);
         --count;
     }
 }

@@ -59,6 +59,8 @@ public:
 private:
     bool HasCache() const { return m_pChunks && m_ChunkCount > 0; }
     bool Lookup(int64_t chunkOffset, int& index) const;
+    // Lookup for the chunk that follows index's, which mostly sits right after it.
+    bool LookupAfter(int64_t chunkOffset, int& index) const;
     // Takes back a record whose memory no longer holds its chunk.
     void DropChunk(int index);
     void Touch(int index);

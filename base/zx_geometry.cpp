@@ -8,16 +8,11 @@
 
 namespace {
 
-// Float to int saturating at the 32-bit limits; NaN gives 0.
-int32_t saturate(float value)
+// A whole float as int, saturating at the 32-bit limits; NaN gives 0.
+// Rounding leaves a whole value as it is.
+int32_t saturate(float wholeValue)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return int32_t(value);
+    return ZXSYS_round(wholeValue);
 }
 
 template <typename T>
@@ -25,6 +20,23 @@ void sortPair(T& low, T& high)
 {
     if (low > high)
         std::swap(low, high);
+}
+
+// One axis of Intersect: [low, high] narrowed to the other interval, whose
+// ends may come in either order.
+template <typename T>
+void intersectAxis(T& low, T& high, T otherLow, T otherHigh)
+{
+    low = std::max(low, std::min(otherLow, otherHigh));
+    high = std::min(high, std::max(otherLow, otherHigh));
+}
+
+// One axis of Union.
+template <typename T>
+void uniteAxis(T& low, T& high, T otherLow, T otherHigh)
+{
+    low = std::min({low, otherLow, otherHigh});
+    high = std::max({high, otherLow, otherHigh});
 }
 
 // One axis of GetClosestRect: the integer interval of the same length that
@@ -70,10 +82,8 @@ void ZX_RECT::Normalize()
 void ZX_RECT::Intersect(const ZX_RECT& other)
 {
     Normalize();
-    left = std::max(left, std::min(other.left, other.right));
-    top = std::max(top, std::min(other.top, other.bottom));
-    right = std::min(right, std::max(other.left, other.right));
-    bottom = std::min(bottom, std::max(other.top, other.bottom));
+    intersectAxis(left, right, other.left, other.right);
+    intersectAxis(top, bottom, other.top, other.bottom);
     if (left > right || top > bottom)
         left = top = right = bottom = 0;
 }
@@ -81,10 +91,8 @@ void ZX_RECT::Intersect(const ZX_RECT& other)
 void ZX_RECT::Union(const ZX_RECT& other)
 {
     Normalize();
-    left = std::min({left, other.left, other.right});
-    top = std::min({top, other.top, other.bottom});
-    right = std::max({right, other.left, other.right});
-    bottom = std::max({bottom, other.top, other.bottom});
+    uniteAxis(left, right, other.left, other.right);
+    uniteAxis(top, bottom, other.top, other.bottom);
 }
 
 bool ZX_RECT::Valid() const
@@ -118,10 +126,8 @@ void CZX_FloatRect::Normalize()
 void CZX_FloatRect::Intersect(const CZX_FloatRect& other)
 {
     Normalize();
-    left = std::max(left, std::min(other.left, other.right));
-    bottom = std::max(bottom, std::min(other.bottom, other.top));
-    right = std::min(right, std::max(other.left, other.right));
-    top = std::min(top, std::max(other.bottom, other.top));
+    intersectAxis(left, right, other.left, other.right);
+    intersectAxis(bottom, top, other.bottom, other.top);
     if (left > right || bottom > top)
         left = right = bottom = top = 0;
 }
@@ -129,10 +135,8 @@ void CZX_FloatRect::Intersect(const CZX_FloatRect& other)
 void CZX_FloatRect::Union(const CZX_FloatRect& other)
 {
     Normalize();
-    left = std::min({left, other.left, other.right});
-    bottom = std::min({bottom, other.bottom, other.top});
-    right = std::max({right, other.left, other.right});
-    top = std::max({top, other.bottom, other.top});
+    uniteAxis(left, right, other.left, other.right);
+    uniteAxis(bottom, top, other.bottom, other.top);
 }
 
 void CZX_FloatRect::Transform(const CZX_Matrix* pMatrix)

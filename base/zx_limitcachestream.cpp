@@ -82,29 +82,26 @@ bool CZX_LimitCacheStream::WriteBlock(const void* pData, int64_t offset, size_t 
     }
     if (offset < 0 || uint64_t(offset) > m_nDataSize)
         return false;
-    if (size == 0)
-        return true;
-    if (Fits(size)) {
-        if (!pData)
-            return false;
-        uint8_t* pAt = m_pBuffer + offset;
-        memmove(pAt + size, pAt, size_t(m_nDataSize - uint64_t(offset)));
-        memcpy(pAt, pData, size);
-    }
-    m_nDataSize += size;
-    return true;
+    return Insert(pData, uint64_t(offset), size);
 }
 
 bool CZX_LimitCacheStream::WriteBlock(const void* pData, size_t size)
 {
     if (size > UINT64_MAX - m_nDataSize)
         return false;
+    return Insert(pData, m_nDataSize, size);
+}
+
+bool CZX_LimitCacheStream::Insert(const void* pData, uint64_t offset, size_t size)
+{
     if (size == 0)
         return true;
     if (Fits(size)) {
         if (!pData)
             return false;
-        memcpy(m_pBuffer + m_nDataSize, pData, size);
+        uint8_t* pAt = m_pBuffer + offset;
+        memmove(pAt + size, pAt, size_t(m_nDataSize - offset));
+        memcpy(pAt, pData, size);
     }
     m_nDataSize += size;
     return true;

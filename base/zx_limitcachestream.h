@@ -36,6 +36,8 @@ private:
     // The bytes can be read back only while every byte written was stored.
     bool Holds() const { return m_pBuffer && m_nDataSize <= m_nCapacity; }
     bool Fits(size_t size) const;
+    // Counts size bytes more, inserting them at offset where the buffer has room.
+    bool Insert(const void* pData, uint64_t offset, size_t size);
 
     uint8_t* m_pBuffer = nullptr;
     uint64_t m_nDataSize = 0;

@@ -1,5 +1,7 @@
 #include "zx_map.h"
 
+#include "zx_allocator_p.h"
+
 #include <cstring>
 #include <new>
 
@@ -8,24 +10,11 @@ namespace {
 // Tables above this size no longer grow.
 constexpr uint32_t kMaxGrowingTableSize = 10000;
 
-void* allocateThrough(IZX_Allocator* pAllocator, size_t size)
-{
-    return pAllocator ? pAllocator->Alloc(pAllocator, size) : ZXMEM_DefaultAlloc(size, 0);
-}
-
-void freeThrough(IZX_Allocator* pAllocator, void* pBlock)
-{
-    if (pAllocator)
-        pAllocator->Free(pAllocator, pBlock);
-    else
-        ZXMEM_DefaultFree(pBlock, 0);
-}
-
 template <class Assoc>
 Assoc** allocateTable(IZX_Allocator* pAllocator, uint32_t size)
 {
     const size_t bytes = size_t(size) * sizeof(Assoc*);
-    void* pTable = allocateThrough(pAllocator, bytes);
+    void* pTable = zx_allocator::Allocate(pAllocator, bytes);
     if (pTable)
         memset(pTable, 0, bytes);
     return static_cast<Assoc**>(pTable);
@@ -63,7 +52,7 @@ Assoc* CZX_HashMapCore<Assoc>::TakeAssoc()
     Assoc* pAssoc = m_pFreeList;
     m_pFreeList = pAssoc->pNext;
     ++m_nCount;
-    return pAssoc;
+    return new (pAssoc) Assoc{};
 }
 
 template <class Assoc>
@@ -87,7 +76,7 @@ template <class Assoc>
 void CZX_HashMapCore<Assoc>::ReleaseStorage()
 {
     if (m_pHashTable)
-        freeThrough(m_pAllocator, m_pHashTable);
+        zx_allocator::Free(m_pAllocator, m_pHashTable);
     m_pHashTable = nullptr;
     if (m_pBlocks)
         m_pBlocks->FreeDataChain(m_pAllocator);
@@ -100,7 +89,7 @@ template <class Assoc>
 void CZX_HashMapCore<Assoc>::ResetHashTable(uint32_t size, bool allocateNow)
 {
     if (m_pHashTable)
-        freeThrough(m_pAllocator, m_pHashTable);
+        zx_allocator::Free(m_pAllocator, m_pHashTable);
     m_pHashTable = nullptr;
     m_nHashTableSize = size ? size : 1;
     if (allocateNow)
@@ -117,6 +106,59 @@ Assoc* CZX_HashMapCore<Assoc>::FirstFromBucket(uint32_t bucket) const
             return m_pHashTable[i];
     }
     return nullptr;
+}
+
+template <class Assoc>
+template <class Key>
+Assoc* CZX_HashMapCore<Assoc>::FindInBucket(uint32_t bucket, const Key& key) const
+{
+    if (!m_pHashTable)
+        return nullptr;
+    for (Assoc* pAssoc = m_pHashTable[bucket]; pAssoc; pAssoc = pAssoc->pNext) {
+        if (pAssoc->key == key)
+            return pAssoc;
+    }
+    return nullptr;
+}
+
+template <class Assoc>
+template <class Key, class Release>
+bool CZX_HashMapCore<Assoc>::UnlinkFromBucket(uint32_t bucket, const Key& key, Release release)
+{
+    if (!m_pHashTable)
+        return false;
+    for (Assoc** ppLink = &m_pHashTable[bucket]; *ppLink; ppLink = &(*ppLink)->pNext) {
+        Assoc* pAssoc = *ppLink;
+        if (pAssoc->key == key) {
+            *ppLink = pAssoc->pNext;
+            release(pAssoc);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Assoc>
+template <class NextBucket>
+Assoc* CZX_HashMapCore<Assoc>::StepPosition(ZX_POSITION& position, NextBucket nextBucket) const
+{
+    Assoc* pAssoc = position == ZX_BEFORE_START ? FirstFromBucket(0)
+                                                : static_cast<Assoc*>(position);
+    if (!pAssoc) {
+        position = nullptr;
+        return nullptr;
+    }
+    position = pAssoc->pNext ? pAssoc->pNext : FirstFromBucket(nextBucket(pAssoc));
+    return pAssoc;
+}
+
+template <class Assoc>
+bool CZX_HashMapCore<Assoc>::ReadValue(const Assoc* pAssoc, void*& value)
+{
+    if (!pAssoc)
+        return false;
+    value = pAssoc->value;
+    return true;
 }
 
 template <class Assoc>
@@ -139,7 +181,7 @@ bool CZX_HashMapCore<Assoc>::GrowHashTable(BucketOf bucketOf)
             pNewTable[bucket] = pAssoc;
         }
     }
-    freeThrough(m_pAllocator, m_pHashTable);
+    zx_allocator::Free(m_pAllocator, m_pHashTable);
     m_pHashTable = pNewTable;
     m_nHashTableSize = newSize;
     return true;
@@ -172,23 +214,13 @@ uint32_t CZX_MapPtrToPtr::HashKey(void* key) const
 CZX_MapPtrToPtr::CAssoc* CZX_MapPtrToPtr::GetAssocAt(void* key, uint32_t& bucket) const
 {
     bucket = HashKey(key) % m_nHashTableSize;
-    if (!m_pHashTable)
-        return nullptr;
-    for (CAssoc* pAssoc = m_pHashTable[bucket]; pAssoc; pAssoc = pAssoc->pNext) {
-        if (pAssoc->key == key)
-            return pAssoc;
-    }
-    return nullptr;
+    return FindInBucket(bucket, key);
 }
 
 bool CZX_MapPtrToPtr::Lookup(void* key, void*& value) const
 {
     uint32_t bucket = 0;
-    const CAssoc* pAssoc = GetAssocAt(key, bucket);
-    if (!pAssoc)
-        return false;
-    value = pAssoc->value;
-    return true;
+    return ReadValue(GetAssocAt(key, bucket), value);
 }
 
 void* CZX_MapPtrToPtr::GetValueAt(void* key) const
@@ -217,18 +249,8 @@ void*& CZX_MapPtrToPtr::operator[](void* key)
 
 bool CZX_MapPtrToPtr::RemoveKey(void* key)
 {
-    if (!m_pHashTable)
-        return false;
-    CAssoc** ppLink = &m_pHashTable[HashKey(key) % m_nHashTableSize];
-    for (; *ppLink; ppLink = &(*ppLink)->pNext) {
-        CAssoc* pAssoc = *ppLink;
-        if (pAssoc->key == key) {
-            *ppLink = pAssoc->pNext;
-            FreeAssoc(pAssoc);
-            return true;
-        }
-    }
-    return false;
+    return UnlinkFromBucket(HashKey(key) % m_nHashTableSize, key,
+                            [this](CAssoc* pAssoc) { FreeAssoc(pAssoc); });
 }
 
 void CZX_MapPtrToPtr::RemoveAll()
@@ -238,15 +260,9 @@ void CZX_MapPtrToPtr::RemoveAll()
 
 CZX_MapPtrToPtr::CAssoc* CZX_MapPtrToPtr::GetCurrentAssoc(ZX_POSITION& position) const
 {
-    CAssoc* pAssoc = position == ZX_BEFORE_START ? FirstFromBucket(0)
-                                                 : static_cast<CAssoc*>(position);
-    if (!pAssoc) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = pAssoc->pNext ? pAssoc->pNext
-                             : FirstFromBucket(HashKey(pAssoc->key) % m_nHashTableSize + 1);
-    return pAssoc;
+    return StepPosition(position, [this](const CAssoc* pAssoc) {
+        return HashKey(pAssoc->key) % m_nHashTableSize + 1;
+    });
 }
 
 void CZX_MapPtrToPtr::GetNextAssoc(ZX_POSITION& position, void*& key, void*& value) const
@@ -266,8 +282,7 @@ void CZX_MapPtrToPtr::InitHashTable(uint32_t size, bool allocateNow)
 
 CZX_MapPtrToPtr::CAssoc* CZX_MapPtrToPtr::NewAssoc()
 {
-    CAssoc* pAssoc = TakeAssoc();
-    return pAssoc ? new (pAssoc) CAssoc{} : nullptr;
+    return TakeAssoc();
 }
 
 void CZX_MapPtrToPtr::FreeAssoc(CAssoc* pAssoc)
@@ -305,23 +320,13 @@ CZX_MapByteStringToPtr::CAssoc* CZX_MapByteStringToPtr::GetAssocAt(const CZX_Byt
                                                                    uint32_t& bucket) const
 {
     bucket = HashKey(key) % m_nHashTableSize;
-    if (!m_pHashTable)
-        return nullptr;
-    for (CAssoc* pAssoc = m_pHashTable[bucket]; pAssoc; pAssoc = pAssoc->pNext) {
-        if (pAssoc->key == key)
-            return pAssoc;
-    }
-    return nullptr;
+    return FindInBucket(bucket, key);
 }
 
 bool CZX_MapByteStringToPtr::Lookup(const CZX_ByteStringC& key, void*& value) const
 {
     uint32_t bucket = 0;
-    const CAssoc* pAssoc = GetAssocAt(key, bucket);
-    if (!pAssoc)
-        return false;
-    value = pAssoc->value;
-    return true;
+    return ReadValue(GetAssocAt(key, bucket), value);
 }
 
 void*& CZX_MapByteStringToPtr::operator[](const CZX_ByteStringC& key)
@@ -348,18 +353,8 @@ void*& CZX_MapByteStringToPtr::operator[](const CZX_ByteStringC& key)
 
 bool CZX_MapByteStringToPtr::RemoveKey(const CZX_ByteStringC& key)
 {
-    if (!m_pHashTable)
-        return false;
-    CAssoc** ppLink = &m_pHashTable[HashKey(key) % m_nHashTableSize];
-    for (; *ppLink; ppLink = &(*ppLink)->pNext) {
-        CAssoc* pAssoc = *ppLink;
-        if (pAssoc->key == key) {
-            *ppLink = pAssoc->pNext;
-            FreeAssoc(pAssoc);
-            return true;
-        }
-    }
-    return false;
+    return UnlinkFromBucket(HashKey(key) % m_nHashTableSize, key,
+                            [this](CAssoc* pAssoc) { FreeAssoc(pAssoc); });
 }
 
 void CZX_MapByteStringToPtr::DestroyKeys()
@@ -381,14 +376,7 @@ void CZX_MapByteStringToPtr::RemoveAll()
 CZX_MapByteStringToPtr::CAssoc* CZX_MapByteStringToPtr::GetCurrentAssoc(
     ZX_POSITION& position) const
 {
-    CAssoc* pAssoc = position == ZX_BEFORE_START ? FirstFromBucket(0)
-                                                 : static_cast<CAssoc*>(position);
-    if (!pAssoc) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = pAssoc->pNext ? pAssoc->pNext : FirstFromBucket(pAssoc->nBucket + 1);
-    return pAssoc;
+    return StepPosition(position, [](const CAssoc* pAssoc) { return pAssoc->nBucket + 1; });
 }
 
 void CZX_MapByteStringToPtr::GetNextAssoc(ZX_POSITION& position, CZX_ByteString& key,
@@ -415,8 +403,7 @@ void CZX_MapByteStringToPtr::InitHashTable(uint32_t size, bool allocateNow)
 
 CZX_MapByteStringToPtr::CAssoc* CZX_MapByteStringToPtr::NewAssoc()
 {
-    CAssoc* pAssoc = TakeAssoc();
-    return pAssoc ? new (pAssoc) CAssoc{} : nullptr;
+    return TakeAssoc();
 }
 
 void CZX_MapByteStringToPtr::FreeAssoc(CAssoc* pAssoc)

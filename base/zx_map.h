@@ -43,7 +43,8 @@ protected:
     CZX_HashMapCore(int32_t blockSize, IZX_Allocator* pAllocator);
     ~CZX_HashMapCore();
 
-    // An unused association with count raised, or null when no block can be had.
+    // A fresh, value-initialised association with count raised, or null when
+    // no block can be had.
     Assoc* TakeAssoc();
     // Puts a detached association on the free list; the last one releases everything.
     void ReturnAssoc(Assoc* pAssoc);
@@ -51,6 +52,19 @@ protected:
     void ReleaseStorage();
     void ResetHashTable(uint32_t size, bool allocateNow);
     Assoc* FirstFromBucket(uint32_t bucket) const;
+    // The association of key in the bucket's chain, or null.
+    template <class Key>
+    Assoc* FindInBucket(uint32_t bucket, const Key& key) const;
+    // Unlinks the association of key from the bucket's chain and hands it to
+    // release; false when there is none.
+    template <class Key, class Release>
+    bool UnlinkFromBucket(uint32_t bucket, const Key& key, Release release);
+    // The association at position, which moves on to the next one;
+    // nextBucket(assoc) is the bucket after the association's own.
+    template <class NextBucket>
+    Assoc* StepPosition(ZX_POSITION& position, NextBucket nextBucket) const;
+    // Copies the association's value; false when there is no association.
+    static bool ReadValue(const Assoc* pAssoc, void*& value);
     // Moves every association into a table of twice the size; bucketOf(assoc,
     // size) places one and may record where it went.
     template <class BucketOf>

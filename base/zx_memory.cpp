@@ -1,5 +1,6 @@
 #include "zx_memory.h"
 
+#include "zx_allocator_p.h"
 #include "zx_smallobjectpool.h"
 
 #include <cstdlib>
@@ -410,22 +411,13 @@ void* rememberAllocator(void* pBlock, IZX_Allocator* pAllocator)
     return pBlock;
 }
 
-void freeThrough(IZX_Allocator* pAllocator, void* pBlock)
-{
-    if (pAllocator)
-        pAllocator->Free(pAllocator, pBlock);
-    else
-        ZXMEM_DefaultFree(pBlock, 0);
-}
-
 } // namespace
 
 // Out of line on purpose: the stored allocator must stay opaque to the
 // optimiser of the code that constructs the object.
 void* CZX_AllocObject::operator new(size_t size, IZX_Allocator* pAllocator) noexcept
 {
-    void* pBlock = pAllocator ? pAllocator->Alloc(pAllocator, size) : ZXMEM_DefaultAlloc(size, 0);
-    return rememberAllocator(pBlock, pAllocator);
+    return rememberAllocator(zx_allocator::Allocate(pAllocator, size), pAllocator);
 }
 
 void* CZX_AllocObject::operator new(size_t size, IZX_Allocator* pAllocator, const char* file,
@@ -439,17 +431,17 @@ void* CZX_AllocObject::operator new(size_t size, IZX_Allocator* pAllocator, cons
 void CZX_AllocObject::operator delete(void* p)
 {
     if (p)
-        freeThrough(*static_cast<IZX_Allocator**>(p), p);
+        zx_allocator::Free(*static_cast<IZX_Allocator**>(p), p);
 }
 
 void CZX_AllocObject::operator delete(void* p, IZX_Allocator* pAllocator)
 {
     if (p)
-        freeThrough(pAllocator, p);
+        zx_allocator::Free(pAllocator, p);
 }
 
 void CZX_AllocObject::operator delete(void* p, IZX_Allocator* pAllocator, const char*, int)
 {
     if (p)
-        freeThrough(pAllocator, p);
+        zx_allocator::Free(pAllocator, p);
 }

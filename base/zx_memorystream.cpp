@@ -1,5 +1,6 @@
 #include "zx_memorystream.h"
 
+#include "zx_allocator_p.h"
 #include "zx_array.h"
 #include "zx_streamlock_p.h"
 #include "zx_xmlallocation.h"
@@ -147,8 +148,7 @@ bool CZX_MemoryStream::AttachFirst(uint8_t* pBuffer, size_t size)
 uint8_t* CZX_MemoryStream::AllocateBlock(size_t size)
 {
     IZX_Allocator* pAllocator = Allocator();
-    void* pBlock = pAllocator ? pAllocator->Alloc(pAllocator, size)
-                              : ZXMEM_DefaultAlloc2(size, 1, 0);
+    void* pBlock = zx_allocator::Allocate(pAllocator, size, 1);
     return static_cast<uint8_t*>(pBlock);
 }
 
@@ -157,10 +157,7 @@ void CZX_MemoryStream::FreeBlock(uint8_t* pBlock)
     IZX_Allocator* pAllocator = Allocator();
     if (!pBlock)
         return;
-    if (pAllocator)
-        pAllocator->Free(pAllocator, pBlock);
-    else
-        ZXMEM_DefaultFree(pBlock, 0);
+    zx_allocator::Free(pAllocator, pBlock);
 }
 
 template <class Copy>

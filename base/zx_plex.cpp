@@ -1,11 +1,13 @@
 #include "zx_plex.h"
 
+#include "zx_allocator_p.h"
+
 CZX_Plex* CZX_Plex::Create(IZX_Allocator* pAllocator, CZX_Plex*& pHead, uint32_t units,
                            uint32_t elementSize)
 {
     // Two 32-bit factors cannot overflow a 64-bit size.
     const size_t size = sizeof(CZX_Plex) + size_t(units) * size_t(elementSize);
-    void* pBlock = pAllocator ? pAllocator->Alloc(pAllocator, size) : ZXMEM_DefaultAlloc(size, 0);
+    void* pBlock = zx_allocator::Allocate(pAllocator, size);
     if (!pBlock)
         return nullptr;
     auto* pPlex = static_cast<CZX_Plex*>(pBlock);
@@ -19,10 +21,7 @@ void CZX_Plex::FreeDataChain(IZX_Allocator* pAllocator)
     CZX_Plex* pPlex = this;
     while (pPlex) {
         CZX_Plex* pNext = pPlex->pNext;
-        if (pAllocator)
-            pAllocator->Free(pAllocator, pPlex);
-        else
-            ZXMEM_DefaultFree(pPlex, 0);
+        zx_allocator::Free(pAllocator, pPlex);
         pPlex = pNext;
     }
 }

@@ -1,5 +1,7 @@
 #include "zx_segmentedarray.h"
 
+#include "zx_allocator_p.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -42,15 +44,12 @@ uint64_t CZX_BaseSegmentedArray::unitsHeld(int32_t levels) const
 
 void* CZX_BaseSegmentedArray::allocate(size_t size) const
 {
-    return m_pAllocator ? m_pAllocator->Alloc(m_pAllocator, size) : ZXMEM_DefaultAlloc(size, 0);
+    return zx_allocator::Allocate(m_pAllocator, size);
 }
 
 void CZX_BaseSegmentedArray::release(void* pBlock) const
 {
-    if (m_pAllocator)
-        m_pAllocator->Free(m_pAllocator, pBlock);
-    else
-        ZXMEM_DefaultFree(pBlock, 0);
+    zx_allocator::Free(m_pAllocator, pBlock);
 }
 
 void** CZX_BaseSegmentedArray::newIndex() const

@@ -3,7 +3,7 @@
 #ifndef ZX_STRINGS_P_H
 #define ZX_STRINGS_P_H
 
-#include "zx_memory.h"
+#include "zx_allocator_p.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,25 +13,9 @@
 
 namespace zx_strings {
 
-// Memory from an allocator, or from the default manager when it is null.
-inline void* Allocate(IZX_Allocator* allocator, size_t count, size_t unit)
-{
-    return allocator ? allocator->Alloc(allocator, count * unit) : ZXMEM_DefaultAlloc2(count, unit, 0);
-}
-
-inline void* Reallocate(IZX_Allocator* allocator, void* block, size_t size)
-{
-    return allocator ? allocator->Realloc(allocator, block, size)
-                     : ZXMEM_DefaultRealloc2(block, size, 1, 0);
-}
-
-inline void Free(IZX_Allocator* allocator, void* block)
-{
-    if (allocator)
-        allocator->Free(allocator, block);
-    else
-        ZXMEM_DefaultFree(block, 0);
-}
+using zx_allocator::Allocate;
+using zx_allocator::Free;
+using zx_allocator::Reallocate;
 
 // Characters of either width; a count of 0 or less copies nothing.
 template <typename CharT>

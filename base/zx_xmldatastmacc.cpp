@@ -1,5 +1,6 @@
 #include "zx_xmldatastmacc.h"
 
+#include "zx_allocator_p.h"
 #include "zx_xmlallocation.h"
 
 #include <algorithm>
@@ -46,8 +47,7 @@ bool CXML_DataStmAcc::ReserveBuffer(size_t size)
 {
     if (size <= m_nCapacity)
         return true;
-    void* pNew = m_pAllocator ? m_pAllocator->Alloc(m_pAllocator, size)
-                              : ZXMEM_DefaultAlloc2(size, 1, 0);
+    void* pNew = zx_allocator::Allocate(m_pAllocator, size, 1);
     if (!pNew)
         return false;
     FreeBuffer();
@@ -60,10 +60,7 @@ void CXML_DataStmAcc::FreeBuffer()
 {
     if (!m_pBuffer)
         return;
-    if (m_pAllocator)
-        m_pAllocator->Free(m_pAllocator, m_pBuffer);
-    else
-        ZXMEM_DefaultFree(m_pBuffer, 0);
+    zx_allocator::Free(m_pAllocator, m_pBuffer);
     m_pBuffer = nullptr;
     m_nCapacity = 0;
 }

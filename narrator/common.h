@@ -106,6 +106,8 @@ void LoadPictureFromPdf(const std::shared_ptr<TarnLib::BaseGUIObject> &control, 
 void BrushFillRect(_t_ZPD_WinBitmapDevice *device, int width, int height);
 
 // Tooltips.
+// The rich text of a tooltip with a title: %1 the title, %2 the text.
+extern const char kTitledToolTip[];
 QString ConstructToolTip(const QString &title, const QString &text, const QKeySequence &keys);
 
 // Button colours (ARGB) by role 0 to 10, for the normal or the accent style.

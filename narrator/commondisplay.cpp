@@ -15,11 +15,6 @@
 
 namespace {
 
-const char kTitledToolTip[] =
-    "<html><head><style>p.tooltip {margin: 5px 10px 10px 10px;line-height: 1.2;}p.title {margin: 10px 10px "
-    "5px 10px;line-height: 1.2;white-space:nowrap;}</style></head><body><p class=\"title\"><b>%1</b></p><p "
-    "class=\"tooltip\">%2</p></body></html>";
-
 const char kPlainToolTip[] =
     "<html>                       <head>                       <style>                       "
     "p.small {                            margin: 10px;                            line-height: 1.2;"
@@ -62,6 +57,11 @@ int scaled(int coordinate, double factor)
 } // namespace
 
 namespace Common {
+
+const char kTitledToolTip[] =
+    "<html><head><style>p.tooltip {margin: 5px 10px 10px 10px;line-height: 1.2;}p.title {margin: 10px 10px "
+    "5px 10px;line-height: 1.2;white-space:nowrap;}</style></head><body><p class=\"title\"><b>%1</b></p><p "
+    "class=\"tooltip\">%2</p></body></html>";
 
 double GetCurScreenDevicePixelRatio()
 {

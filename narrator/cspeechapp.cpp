@@ -1,6 +1,7 @@
 #include "cspeechapp.h"
 
 #include "callbackmgr.h"
+#include "common.h"
 #include "cspeakmgr.h"
 #include "cspeechdata.h"
 #include "hostcall.h"
@@ -32,11 +33,6 @@ const char kLightMenuStyle[] =
     "                    QMenu::item:selected{color:white;background-color:#7DA5ED;}"
     "                    QMenu::separator{height: 1px;margin-top:6px; margin-bottom: 6px; "
     "background-color:rgb(224, 224, 224);}";
-
-const char kTitledToolTip[] =
-    "<html><head><style>p.tooltip {margin: 5px 10px 10px 10px;line-height: 1.2;}p.title {margin: 10px 10px "
-    "5px 10px;line-height: 1.2;white-space:nowrap;}</style></head><body><p class=\"title\"><b>%1</b></p><p "
-    "class=\"tooltip\">%2</p></body></html>";
 
 const char kPlainToolTip[] =
     "<html>                       <head>                       <style>                       "
@@ -88,6 +84,25 @@ void setIcon(QAction *action, const wchar_t *name)
 {
     if (action)
         action->setIcon(hostIcon(name));
+}
+
+// The start and pause entries show the state their object names record.
+void setMenuIcons(const ReadMenuElements &elements)
+{
+    setIcon(elements.readSubMenu, L"Ribbon_view_Read_16");
+    setIcon(elements.rateMenu, L"ribbon_view_read_rate_16");
+    setIcon(elements.volumeMenu, L"ribbon_view_read_volume_16");
+    if (elements.activeAction) {
+        const bool active = elements.activeAction->objectName() == QLatin1String("Action_Active");
+        setIcon(elements.activeAction, active ? L"Ribbon_view_activate_Read_16" : L"Ribbon_view_Deactivate_Read_16");
+    }
+    setIcon(elements.pageAction, L"Ribbon_view_Read_Current_Page_16");
+    setIcon(elements.docAction, L"Ribbon_view_Read_from_Current_Page_16");
+    setIcon(elements.stopAction, L"ribbon_view_read_stop_16");
+    if (elements.pauseAction) {
+        const bool pause = elements.pauseAction->objectName() == QLatin1String("Action_Pause");
+        setIcon(elements.pauseAction, pause ? L"ribbon_view_read_pause_16" : L"ribbon_view_read_resume_16");
+    }
 }
 
 QSlider *addSlider(QMenu *menu, QPointer<QWidgetAction> &widgetAction)
@@ -197,7 +212,7 @@ QString CSpeechApp::ConstructToolTip(const QString &title, const QString &text) 
         QString heading = title;
         heading.remove(QLatin1Char('\n'));
         // One fill for both, so a title that holds "%2" stays as it is.
-        return QString::fromLatin1(kTitledToolTip).arg(heading, body);
+        return QString::fromLatin1(Common::kTitledToolTip).arg(heading, body);
     }
     return QString::fromLatin1(kPlainToolTip).arg(body, 0, QLatin1Char(' '));
 }
@@ -244,24 +259,16 @@ void CSpeechApp::decorate(QWidget *window, QAction *readAction)
     elements.stopAction = entryAction(elements.readSubMenu, 3);
 
     const bool dark = isDark();
-    setIcon(elements.readSubMenu, L"Ribbon_view_Read_16");
-    setIcon(elements.rateMenu, L"ribbon_view_read_rate_16");
-    setIcon(elements.volumeMenu, L"ribbon_view_read_volume_16");
-    setIcon(elements.activeAction, L"Ribbon_view_activate_Read_16");
     if (elements.activeAction)
         elements.activeAction->setObjectName(QStringLiteral("Action_Active"));
-    setIcon(elements.pageAction, L"Ribbon_view_Read_Current_Page_16");
-    setIcon(elements.docAction, L"Ribbon_view_Read_from_Current_Page_16");
-    setIcon(elements.stopAction, L"ribbon_view_read_stop_16");
-
-    elements.rateSlider = addSlider(elements.rateMenu, elements.rateWidgetAction);
-    elements.volumeSlider = addSlider(elements.volumeMenu, elements.volumeWidgetAction);
-
     if (elements.pauseAction) {
-        elements.pauseAction->setIcon(hostIcon(L"ribbon_view_read_pause_16"));
         elements.pauseAction->setObjectName(QStringLiteral("Action_Pause"));
         elements.pauseAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     }
+    setMenuIcons(elements);
+
+    elements.rateSlider = addSlider(elements.rateMenu, elements.rateWidgetAction);
+    elements.volumeSlider = addSlider(elements.volumeMenu, elements.volumeWidgetAction);
     applyMenuStyle(elements, dark);
 
     if (elements.volumeSlider) {
@@ -312,21 +319,7 @@ void CSpeechApp::OnAppearanceChange()
     if (!elements.readMenu)
         return;
     applyMenuStyle(elements, dark);
-
-    setIcon(elements.readSubMenu, L"Ribbon_view_Read_16");
-    setIcon(elements.rateMenu, L"ribbon_view_read_rate_16");
-    setIcon(elements.volumeMenu, L"ribbon_view_read_volume_16");
-    if (elements.activeAction) {
-        const bool active = elements.activeAction->objectName() == QLatin1String("Action_Active");
-        setIcon(elements.activeAction, active ? L"Ribbon_view_activate_Read_16" : L"Ribbon_view_Deactivate_Read_16");
-    }
-    setIcon(elements.pageAction, L"Ribbon_view_Read_Current_Page_16");
-    setIcon(elements.docAction, L"Ribbon_view_Read_from_Current_Page_16");
-    setIcon(elements.stopAction, L"ribbon_view_read_stop_16");
-    if (elements.pauseAction) {
-        const bool pause = elements.pauseAction->objectName() == QLatin1String("Action_Pause");
-        setIcon(elements.pauseAction, pause ? L"ribbon_view_read_pause_16" : L"ribbon_view_read_resume_16");
-    }
+    setMenuIcons(elements);
 }
 
 void CSpeechApp::OnUpdateSlot()

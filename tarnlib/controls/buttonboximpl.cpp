@@ -9,32 +9,16 @@
 
 namespace TarnLib {
 
-ButtonBox::impl::impl()
-    : m_widget(new ButtonBoxQt)
-{ }
-
-ButtonBox::impl::~impl()
-{
-    // A widget that never got a Qt parent has no one else to delete it.
-    if (m_widget && !m_widget->parent())
-        delete m_widget.data();
-}
-
-QWidget *ButtonBox::impl::GetPtr() const
-{
-    return m_widget;
-}
-
 void ButtonBox::impl::SetOrientation(bool vertical)
 {
-    if (m_widget)
-        m_widget->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    if (ButtonBoxQt *w = widget())
+        w->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
 }
 
 std::shared_ptr<Button> ButtonBox::impl::GetButton(StandardButton button)
 {
     validWidget();
-    const QPushButton *shown = m_widget->button(static_cast<QDialogButtonBox::StandardButton>(button));
+    const QPushButton *shown = widget()->button(static_cast<QDialogButtonBox::StandardButton>(button));
     if (!shown)
         return nullptr;
     for (const std::shared_ptr<Button> &wrapper : m_wrappers) {
@@ -46,18 +30,19 @@ std::shared_ptr<Button> ButtonBox::impl::GetButton(StandardButton button)
 
 void ButtonBox::impl::CreateWrapperButtons(QWidget *)
 {
-    if (!m_widget)
+    ButtonBoxQt *box = widget();
+    if (!box)
         return;
     // The wrappers' clicked signals replace the form's connections from the box; the box's
     // destruction stays observable.
-    const QMetaObject *meta = m_widget->metaObject();
+    const QMetaObject *meta = box->metaObject();
     for (int index = 0; index < meta->methodCount(); ++index) {
         const QMetaMethod signal = meta->method(index);
         if (signal.methodType() == QMetaMethod::Signal && signal.name() != "destroyed")
-            QObject::disconnect(m_widget, signal, nullptr, QMetaMethod());
+            QObject::disconnect(box, signal, nullptr, QMetaMethod());
     }
     for (const StandardButtonEntry &entry : button_names_) {
-        QPushButton *shown = m_widget->button(static_cast<QDialogButtonBox::StandardButton>(entry.button));
+        QPushButton *shown = box->button(static_cast<QDialogButtonBox::StandardButton>(entry.button));
         if (!shown)
             continue;
         auto wrapper = std::make_shared<Button>(shown);

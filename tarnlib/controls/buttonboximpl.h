@@ -1,27 +1,19 @@
 #pragma once
 
-#include "baseimplqt.h"
 #include "buttonbox.h"
-
-#include <QPointer>
+#include "buttonboxqt.h"
+#include "controlimplqt.h"
 
 #include <memory>
 #include <vector>
-
-class QDialogButtonBox;
 
 namespace TarnLib {
 
 // The Qt side of a button box: its widget and the push buttons wrapped around its standard
 // buttons.
-class ButtonBox::impl : public BaseImplQt
+class ButtonBox::impl : public ControlImplQt<ButtonBoxQt>
 {
 public:
-    impl();
-    ~impl() override;
-
-    QWidget *GetPtr() const override;
-
     std::shared_ptr<Button> GetButton(StandardButton button);
     void SetOrientation(bool vertical);
     // Wraps the box's standard buttons, once its form has loaded, and drops the connections
@@ -30,7 +22,6 @@ public:
     const std::vector<std::shared_ptr<Button>> &Wrappers() const { return m_wrappers; }
 
 private:
-    QPointer<QDialogButtonBox> m_widget;
     std::vector<std::shared_ptr<Button>> m_wrappers;
 };
 

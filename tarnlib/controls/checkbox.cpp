@@ -1,43 +1,29 @@
 #include "checkbox.h"
 
-#include "baseimplqt.h"
 #include "checkboxqt.h"
+#include "controlimplqt.h"
 #include "tarnlibconfig.h"
 #include "tarnlibutils.h"
-
-#include <QMetaObject>
-#include <QPointer>
 
 #include <algorithm>
 
 namespace TarnLib {
 
-class CheckBox::impl : public BaseImplQt
+class CheckBox::impl : public ControlImplQt<CheckBoxQt>
 {
 public:
     explicit impl(CheckBox *owner)
         : m_owner(owner)
-        , m_widget(new CheckBoxQt)
     {
-        m_clickConnection = QObject::connect(m_widget, &QAbstractButton::clicked, m_widget, [this] { onClicked(); });
+        ConnectWidget(&QAbstractButton::clicked, [this] { onClicked(); });
     }
-
-    ~impl() override
-    {
-        QObject::disconnect(m_clickConnection);
-        // A widget that never got a Qt parent has no one else to delete it.
-        if (m_widget && !m_widget->parent())
-            delete m_widget.data();
-    }
-
-    QWidget *GetPtr() const override { return m_widget; }
 
     void DetachOwner() { m_owner = nullptr; }
 
     QCheckBox *checkBox() const
     {
         validWidget();
-        return m_widget;
+        return widget();
     }
 
 private:
@@ -51,8 +37,6 @@ private:
     }
 
     CheckBox *m_owner;
-    QPointer<QCheckBox> m_widget;
-    QMetaObject::Connection m_clickConnection;
 };
 
 CheckBox::CheckBox()

@@ -27,12 +27,10 @@ public:
     ControlImplQt(const ControlImplQt &) = delete;
     ControlImplQt &operator=(const ControlImplQt &) = delete;
 
-    // A widget that was never placed under a parent belongs to nobody else.
     ~ControlImplQt() override
     {
         DisconnectAll();
-        if (m_widget && !m_widget->parent())
-            delete m_widget.data();
+        DeleteUnparentedWidget();
     }
 
     QWidget *GetPtr() const override { return m_widget.data(); }
@@ -43,14 +41,26 @@ public:
     template<typename Signal, typename Functor>
     void ConnectWidget(Signal signal, Functor functor)
     {
-        m_connections.push_back(QObject::connect(m_widget.data(), signal, m_widget.data(), std::move(functor)));
+        KeepConnection(QObject::connect(m_widget.data(), signal, m_widget.data(), std::move(functor)));
     }
+
+    // Tracks a connection made with another sender or context, so that DisconnectAll cuts it too.
+    void KeepConnection(QMetaObject::Connection connection) { m_connections.push_back(std::move(connection)); }
 
     void DisconnectAll()
     {
         for (const QMetaObject::Connection &connection : m_connections)
             QObject::disconnect(connection);
         m_connections.clear();
+    }
+
+protected:
+    // A widget that was never placed under a parent belongs to nobody else. An implementation
+    // whose members the widget still uses while it goes calls this before they are destroyed.
+    void DeleteUnparentedWidget()
+    {
+        if (m_widget && !m_widget->parent())
+            delete m_widget.data();
     }
 
 private:

@@ -53,51 +53,33 @@ QIcon iconFromBytes(const unsigned char *data, int length, ImageTypes type, cons
 } // namespace
 
 Edit::impl::impl(Edit *owner)
+    : ControlImplQt<EditQt>(owner)
 {
-    m_widget = new EditQt(owner);
-    m_focusWatcher = new FocusWatcher(m_widget);
-    EditQt *w = m_widget;
-    m_connections.push_back(
-        QObject::connect(w, &QLineEdit::textChanged, w, [this](const QString &text) { onTextChanged(text); }));
-    m_connections.push_back(QObject::connect(w, &QLineEdit::textChanged, w, [owner](const QString &text) {
-        owner->TextChanged(text.toStdWString());
-    }));
-    m_connections.push_back(QObject::connect(w, &QLineEdit::textEdited, w, [owner](const QString &text) {
-        owner->TextEdited(text.toStdWString());
-    }));
-    m_connections.push_back(QObject::connect(m_focusWatcher, &FocusWatcher::focusChanged, w, [owner](bool in) {
+    EditQt *w = widget();
+    m_focusWatcher = new FocusWatcher(w);
+    ConnectWidget(&QLineEdit::textChanged, [this](const QString &text) { onTextChanged(text); });
+    ConnectWidget(&QLineEdit::textChanged,
+                  [owner](const QString &text) { owner->TextChanged(text.toStdWString()); });
+    ConnectWidget(&QLineEdit::textEdited,
+                  [owner](const QString &text) { owner->TextEdited(text.toStdWString()); });
+    KeepConnection(QObject::connect(m_focusWatcher, &FocusWatcher::focusChanged, w, [owner](bool in) {
         if (!in)
             owner->FocusLost();
     }));
 }
 
-// A line edit that was never placed under a parent belongs to nobody else.
-Edit::impl::~impl()
-{
-    detachOwner();
-    if (m_widget && !m_widget->parent())
-        delete m_widget.data();
-}
-
-QWidget *Edit::impl::GetPtr() const
-{
-    return m_widget.data();
-}
-
 void Edit::impl::detachOwner()
 {
-    for (const QMetaObject::Connection &connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
-    if (m_widget)
-        m_widget->detachEdit();
+    DisconnectAll();
+    if (EditQt *w = widget())
+        w->detachEdit();
 }
 
 // The edit's own correction changes the text again; that change passes the filter unchanged
 // and is not run through it, since the second pass would hide the prompts just shown.
 void Edit::impl::onTextChanged(const QString &text)
 {
-    EditQt *w = m_widget;
+    EditQt *w = widget();
     if (!w || m_correcting)
         return;
     const QScopedValueRollback<bool> correcting(m_correcting, true);
@@ -111,7 +93,7 @@ void Edit::impl::onTextChanged(const QString &text)
             // Typed behind the suffix or deleted into it: back to the last accepted text.
             if (m_lastText.isEmpty())
                 w->setText(suffix);
-            if (!m_widget)
+            if (!widget())
                 return;
             typed = m_lastText;
         }
@@ -124,7 +106,7 @@ void Edit::impl::onTextChanged(const QString &text)
         return;
     w->setText(result + suffix);
     // A change handler may have deleted the field.
-    if (m_widget)
+    if (widget())
         w->setCursorPosition(cursor);
 }
 

@@ -1,31 +1,25 @@
 #pragma once
 
 #include "autocomplete.h"
-#include "baseimplqt.h"
+#include "controlimplqt.h"
 #include "edit.h"
+#include "editqt.h"
 #include "onlynumchecker.h"
 
-#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace TarnLib {
 
-class EditQt;
 class FocusWatcher;
 
-class Edit::impl : public BaseImplQt
+class Edit::impl : public ControlImplQt<EditQt>
 {
 public:
     explicit impl(Edit *owner);
-    ~impl() override;
-
-    QWidget *GetPtr() const override;
-    EditQt *widget() const { return m_widget; }
 
     // Cuts the owner's ties before it goes, so that a surviving widget calls nothing of it.
     void detachOwner();
@@ -37,7 +31,6 @@ public:
     OnlyNumChecker m_numChecker;
     std::unique_ptr<AutoComplete> m_autoComplete;
     QPointer<FocusWatcher> m_focusWatcher;
-    QPointer<EditQt> m_widget;
     std::shared_ptr<ContextMenu> m_contextMenu;
     std::unique_ptr<PromptsPopup> m_balloon;
     std::wstring m_suffix;
@@ -45,7 +38,6 @@ public:
 
 private:
     bool m_correcting = false;
-    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace TarnLib

@@ -16,39 +16,18 @@ namespace TarnLib {
 MultiLineEdit::impl::impl(MultiLineEdit *owner)
     : m_owner(owner)
 {
-    m_widget = new MultiLineEditQt;
-    m_focusWatcher = new FocusWatcher(m_widget);
-    MultiLineEditQt *w = m_widget;
-    m_connections.push_back(QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] { onTextChanged(); }));
-    m_connections.push_back(QObject::connect(m_focusWatcher, &FocusWatcher::focusChanged, w, [owner](bool in) {
+    MultiLineEditQt *w = widget();
+    m_focusWatcher = new FocusWatcher(w);
+    ConnectWidget(&QPlainTextEdit::textChanged, [this] { onTextChanged(); });
+    KeepConnection(QObject::connect(m_focusWatcher, &FocusWatcher::focusChanged, w, [owner](bool in) {
         if (!in)
             owner->FocusLost();
     }));
 }
 
-// A widget that was never placed under a parent belongs to nobody else.
-MultiLineEdit::impl::~impl()
-{
-    detachOwner();
-    if (m_widget && !m_widget->parent())
-        delete m_widget.data();
-}
-
-QWidget *MultiLineEdit::impl::GetPtr() const
-{
-    return m_widget.data();
-}
-
-void MultiLineEdit::impl::detachOwner()
-{
-    for (const QMetaObject::Connection &connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
-}
-
 void MultiLineEdit::impl::onTextChanged()
 {
-    MultiLineEditQt *w = m_widget;
+    MultiLineEditQt *w = widget();
     if (!w)
         return;
     const int excess = w->document()->characterCount() - 1 - m_limit;
@@ -70,15 +49,15 @@ void MultiLineEdit::impl::onTextChanged()
             m_owner->TextEdited();
         m_owner->TextChanged();
     }
-    if (!m_widget)
+    if (!widget())
         return;
-    m_lastText = m_widget->toPlainText().toStdWString();
+    m_lastText = w->toPlainText().toStdWString();
     HandleAdaptiveHeight();
 }
 
 void MultiLineEdit::impl::HandleAdaptiveHeight()
 {
-    MultiLineEditQt *w = m_widget;
+    MultiLineEditQt *w = widget();
     if (!m_adaptiveHeight || !w)
         return;
     const QTextDocument *document = w->document();
@@ -96,7 +75,7 @@ MultiLineEdit::MultiLineEdit()
 
 MultiLineEdit::~MultiLineEdit()
 {
-    m_impl->detachOwner();
+    m_impl->DisconnectAll();
 }
 
 bool MultiLineEdit::Create(QWidget *parent)

@@ -1,47 +1,32 @@
 #include "radiobutton.h"
 
-#include "baseimplqt.h"
 #include "buttonpictureloader.h"
+#include "controlimplqt.h"
 #include "radiobuttonqt.h"
 #include "tarnlibconfig.h"
 #include "tarnlibutils.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
 namespace TarnLib {
 
-class RadioButton::impl : public BaseImplQt
+class RadioButton::impl : public ControlImplQt<RadioButtonQt>
 {
 public:
     explicit impl(RadioButton *owner)
         : m_owner(owner)
-        , m_widget(new RadioButtonQt)
     {
-        m_clickConnection = QObject::connect(m_widget, &QAbstractButton::clicked, m_widget, [this] { onClicked(); });
-        m_toggleConnection = QObject::connect(m_widget, &QAbstractButton::toggled, m_widget, [this](bool on) {
+        ConnectWidget(&QAbstractButton::clicked, [this] { onClicked(); });
+        ConnectWidget(&QAbstractButton::toggled, [this](bool on) {
             if (on)
                 m_becameChecked = true;
         });
     }
-
-    ~impl() override
-    {
-        QObject::disconnect(m_clickConnection);
-        QObject::disconnect(m_toggleConnection);
-        // A widget that never got a Qt parent has no one else to delete it.
-        if (m_widget && !m_widget->parent())
-            delete m_widget.data();
-    }
-
-    QWidget *GetPtr() const override { return m_widget; }
 
     void DetachOwner() { m_owner = nullptr; }
 
     QRadioButton *radioButton() const
     {
         validWidget();
-        return m_widget;
+        return widget();
     }
 
     // A button with a picture shows the picture alone, as large as the button.
@@ -78,10 +63,7 @@ private:
     }
 
     RadioButton *m_owner;
-    QPointer<QRadioButton> m_widget;
     bool m_becameChecked = false;
-    QMetaObject::Connection m_clickConnection;
-    QMetaObject::Connection m_toggleConnection;
 };
 
 RadioButton::RadioButton()

@@ -154,27 +154,29 @@ std::wstring RichEdit::GetText() const
     return w ? w->toPlainText().toStdWString() : std::wstring();
 }
 
+namespace {
+
+void applyStyle(QTextEdit *w, int bits, bool on)
+{
+    if (bits & RichEdit::ReadOnly)
+        w->setReadOnly(on);
+    if (bits & RichEdit::Framed)
+        w->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+    if (bits & RichEdit::Visible)
+        w->setVisible(on);
+    if (bits & RichEdit::WordWrap)
+        w->setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+} // namespace
+
 void RichEdit::SetStyle(flag remove, flag add)
 {
     RichEditQt *w = m_impl->widget();
     if (!w)
         return;
-    if (add & ReadOnly)
-        w->setReadOnly(true);
-    if (add & Framed)
-        w->setFrameShape(QFrame::StyledPanel);
-    if (add & Visible)
-        w->show();
-    if (add & WordWrap)
-        w->setLineWrapMode(QTextEdit::WidgetWidth);
-    if (remove & ReadOnly)
-        w->setReadOnly(false);
-    if (remove & Framed)
-        w->setFrameShape(QFrame::NoFrame);
-    if (remove & Visible)
-        w->hide();
-    if (remove & WordWrap)
-        w->setLineWrapMode(QTextEdit::NoWrap);
+    applyStyle(w, add, true);
+    applyStyle(w, remove, false);
 }
 
 RichEdit::Selection RichEdit::GetSel()

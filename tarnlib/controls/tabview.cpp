@@ -1,20 +1,12 @@
 #include "tabview.h"
 
+#include "controlhelpers.h"
 #include "controlimplqt.h"
 #include "tabviewqt.h"
 #include "tarnlibconfig.h"
 #include "tarnuiexception.h"
 
 namespace TarnLib {
-
-namespace {
-
-QString untilNul(const std::wstring &text)
-{
-    return QString::fromStdWString(text.substr(0, text.find(L'\0')));
-}
-
-} // namespace
 
 class TabView::impl : public ControlImplQt<TabViewQt>
 {

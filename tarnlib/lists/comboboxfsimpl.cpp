@@ -29,38 +29,21 @@ QString dialogTitle()
 } // namespace
 
 ComboBoxFS::impl::impl(ComboBoxFS *owner)
-    : m_owner(owner)
+    : ControlImplQt<ComboBoxFSQt>(owner)
+    , m_owner(owner)
 {
     registerRecordType();
-    m_widget = new ComboBoxFSQt(owner);
-    ComboBoxFSQt *w = m_widget;
-    m_connections.push_back(
-        QObject::connect(w, QOverload<int>::of(&QComboBox::activated), w, [this] { onActivated(); }));
-    m_connections.push_back(QObject::connect(w, QOverload<int>::of(&QComboBox::currentIndexChanged), w,
-                                             [this](int index) { onCurrentIndexChanged(index); }));
-}
-
-// A widget that was never placed under a parent belongs to nobody else.
-ComboBoxFS::impl::~impl()
-{
-    detachOwner();
-    if (m_widget && !m_widget->parent())
-        delete m_widget.data();
-}
-
-QWidget *ComboBoxFS::impl::GetPtr() const
-{
-    return m_widget.data();
+    ConnectWidget(QOverload<int>::of(&QComboBox::activated), [this] { onActivated(); });
+    ConnectWidget(QOverload<int>::of(&QComboBox::currentIndexChanged),
+                  [this](int index) { onCurrentIndexChanged(index); });
 }
 
 void ComboBoxFS::impl::detachOwner()
 {
-    for (const QMetaObject::Connection &connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
+    DisconnectAll();
     m_owner = nullptr;
-    if (m_widget)
-        m_widget->DetachControl();
+    if (ComboBoxFSQt *w = widget())
+        w->DetachControl();
 }
 
 void ComboBoxFS::impl::InitComboFS()
@@ -70,7 +53,7 @@ void ComboBoxFS::impl::InitComboFS()
 
 void ComboBoxFS::impl::SetComboBoxReady()
 {
-    ComboBoxFSQt *w = m_widget;
+    ComboBoxFSQt *w = widget();
     if (!w)
         return;
     w->clear();
@@ -106,7 +89,7 @@ std::unique_ptr<ZxTagMRUComboBoxItem_Qt> ComboBoxFS::impl::GetLPMRU_Qt(const FSD
 int ComboBoxFS::impl::insertRecord(int index, const QString &text, std::unique_ptr<ZxTagMRUComboBoxItem_Qt> record,
                                    const QIcon &icon)
 {
-    ComboBoxFSQt *w = m_widget;
+    ComboBoxFSQt *w = widget();
     const int position = index < 0 || index > w->count() ? w->count() : index;
     w->insertItem(position, icon, text, w->AdoptRecord(std::move(record)));
     AutoUpdateComboboxViewWidth();
@@ -116,7 +99,7 @@ int ComboBoxFS::impl::insertRecord(int index, const QString &text, std::unique_p
 int ComboBoxFS::impl::AddSearchFolderItem(const QString &text, int type, int value, const QString &path,
                                           const QString &name)
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
     QIcon icon;
     GetIconFromPath(path, icon);
@@ -126,33 +109,33 @@ int ComboBoxFS::impl::AddSearchFolderItem(const QString &text, int type, int val
     record->path = path;
     record->name = name;
     const bool isBrowse = text == ComboBoxFSQt::BrowseText();
-    return insertRecord(m_widget->count(), text, std::move(record), isBrowse ? QIcon() : icon);
+    return insertRecord(widget()->count(), text, std::move(record), isBrowse ? QIcon() : icon);
 }
 
 int ComboBoxFS::impl::AddSearchFolderItem(const QString &text, const FSData &data)
 {
-    return InsertSearchFolderItem(m_widget ? m_widget->count() : -1, text, data);
+    return InsertSearchFolderItem(widget() ? widget()->count() : -1, text, data);
 }
 
 int ComboBoxFS::impl::InsertSearchFolderItem(int index, const QString &text, const FSData &data)
 {
     std::unique_ptr<ZxTagMRUComboBoxItem_Qt> record = GetLPMRU_Qt(data);
     QIcon icon;
-    if (!m_widget || !GetIconFromPath(record->path, icon))
+    if (!widget() || !GetIconFromPath(record->path, icon))
         return -1;
     return insertRecord(index, text, std::move(record), icon);
 }
 
 void ComboBoxFS::impl::AutoUpdateComboboxViewWidth()
 {
-    if (m_widget)
-        ComboBoxFSQt::UpdateViewWidth(m_widget);
+    if (widget())
+        ComboBoxFSQt::UpdateViewWidth(widget());
 }
 
 void ComboBoxFS::impl::onCurrentIndexChanged(int index)
 {
-    const bool isBrowse = m_widget
-        && m_widget->itemText(index).compare(ComboBoxFSQt::BrowseText(), Qt::CaseInsensitive) == 0;
+    const bool isBrowse = widget()
+        && widget()->itemText(index).compare(ComboBoxFSQt::BrowseText(), Qt::CaseInsensitive) == 0;
     if (index >= 0 && !isBrowse)
         m_lastFolderIndex = index;
     if (m_owner)
@@ -163,15 +146,15 @@ void ComboBoxFS::impl::onActivated()
 {
     // The folder dialog runs an event loop in which the control may go.
     const std::shared_ptr<impl> keepAlive = shared_from_this();
-    if (!m_widget || m_widget->currentIndex() == -1)
+    if (!widget() || widget()->currentIndex() == -1)
         return;
     const QString browse = ComboBoxFSQt::BrowseText();
-    if (m_widget->itemText(m_widget->currentIndex()).compare(browse, Qt::CaseInsensitive) == 0)
+    if (widget()->itemText(widget()->currentIndex()).compare(browse, Qt::CaseInsensitive) == 0)
         browseForFolder();
-    if (!m_widget || !m_owner)
+    if (!widget() || !m_owner)
         return;
-    m_widget->setFocus(Qt::OtherFocusReason);
-    m_owner->ItemActivated(m_widget->currentIndex());
+    widget()->setFocus(Qt::OtherFocusReason);
+    m_owner->ItemActivated(widget()->currentIndex());
 }
 
 void ComboBoxFS::impl::browseForFolder()
@@ -179,7 +162,7 @@ void ComboBoxFS::impl::browseForFolder()
     const QString chosen = QFileDialog::getExistingDirectory(
         nullptr, dialogTitle(), QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
         QFileDialog::ShowDirsOnly);
-    ComboBoxFSQt *w = m_widget;
+    ComboBoxFSQt *w = widget();
     if (!w)
         return;
     if (chosen.isEmpty()) {

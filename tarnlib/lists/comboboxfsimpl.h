@@ -1,27 +1,20 @@
 #pragma once
 
-#include "baseimplqt.h"
 #include "comboboxfs.h"
 #include "comboboxfsqt.h"
+#include "controlimplqt.h"
 
 #include <QIcon>
-#include <QMetaObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace TarnLib {
 
-class ComboBoxFS::impl : public BaseImplQt, public std::enable_shared_from_this<ComboBoxFS::impl>
+class ComboBoxFS::impl : public ControlImplQt<ComboBoxFSQt>, public std::enable_shared_from_this<ComboBoxFS::impl>
 {
 public:
     explicit impl(ComboBoxFS *owner);
-    ~impl() override;
-
-    QWidget *GetPtr() const override;
-    ComboBoxFSQt *widget() const { return m_widget; }
 
     // Cuts the owner's ties before it goes, so that a surviving widget calls nothing of it.
     void detachOwner();
@@ -44,10 +37,8 @@ private:
                      const QIcon &icon);
 
     ComboBoxFS *m_owner;
-    QPointer<ComboBoxFSQt> m_widget;
     // The item to return to when the folder dialog is cancelled.
     int m_lastFolderIndex = -1;
-    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace TarnLib

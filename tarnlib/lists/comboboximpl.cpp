@@ -43,44 +43,27 @@ bool flagOn(int given, int present)
 } // namespace
 
 ComboBox::impl::impl(ComboBox &owner)
-    : m_owner(&owner)
+    : ControlImplQt<ComboBoxQt>(owner)
+    , m_owner(&owner)
 {
-    m_widget = new ComboBoxQt(owner);
     m_itemData.next_key_ = 1;
-    ComboBoxQt *w = m_widget;
-    m_connections.push_back(QObject::connect(w, &QComboBox::editTextChanged, w,
-                                             [this](const QString &text) { onEditTextChanged(text); }));
-    m_connections.push_back(
-        QObject::connect(w, QOverload<int>::of(&QComboBox::currentIndexChanged), w, [this](int index) {
-            if (m_owner)
-                m_owner->CurrentIndexChanged(index);
-        }));
+    ConnectWidget(&QComboBox::editTextChanged, [this](const QString &text) { onEditTextChanged(text); });
+    ConnectWidget(QOverload<int>::of(&QComboBox::currentIndexChanged), [this](int index) {
+        if (m_owner)
+            m_owner->CurrentIndexChanged(index);
+    });
+    ComboBoxQt *w = widget();
     auto *delegate = new ItemDelegate(w);
     m_delegate = delegate;
     w->setItemDelegate(delegate);
 }
 
-// A widget that was never placed under a parent belongs to nobody else.
-ComboBox::impl::~impl()
-{
-    detachOwner();
-    if (m_widget && !m_widget->parent())
-        delete m_widget.data();
-}
-
-QWidget *ComboBox::impl::GetPtr() const
-{
-    return m_widget.data();
-}
-
 void ComboBox::impl::detachOwner()
 {
-    for (const QMetaObject::Connection &connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
+    DisconnectAll();
     m_owner = nullptr;
-    if (m_widget)
-        m_widget->DetachControl();
+    if (ComboBoxQt *w = widget())
+        w->DetachControl();
 }
 
 // Putting the filtered text back changes it once more, which runs this handler again before the
@@ -89,7 +72,7 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
 {
     std::wstring filtered = text.toStdWString();
     m_numberFilter.ModifyString(filtered, false);
-    m_widget->setCurrentText(QString::fromStdWString(filtered));
+    widget()->setCurrentText(QString::fromStdWString(filtered));
     if (!m_owner)
         return;
     if (!m_settingText)
@@ -101,7 +84,7 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
 
 QStandardItemModel *ComboBox::impl::model() const
 {
-    return m_widget ? qobject_cast<QStandardItemModel *>(m_widget->model()) : nullptr;
+    return widget() ? qobject_cast<QStandardItemModel *>(widget()->model()) : nullptr;
 }
 
 QStandardItem *ComboBox::impl::item(int index) const
@@ -109,7 +92,7 @@ QStandardItem *ComboBox::impl::item(int index) const
     QStandardItemModel *items = model();
     if (!items)
         return nullptr;
-    return items->itemFromIndex(items->index(index, m_widget->modelColumn(), m_widget->rootModelIndex()));
+    return items->itemFromIndex(items->index(index, widget()->modelColumn(), widget()->rootModelIndex()));
 }
 
 int ComboBox::impl::itemKey(int index) const
@@ -120,23 +103,23 @@ int ComboBox::impl::itemKey(int index) const
 
 int ComboBox::impl::InsertString(int index, const std::wstring &text, const any &data)
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
-    const int position = std::clamp(index, 0, m_widget->count());
+    const int position = std::clamp(index, 0, widget()->count());
     const QString caption = QString::fromStdWString(text);
     if (data.empty())
-        m_widget->insertItem(position, QIcon(), caption);
+        widget()->insertItem(position, QIcon(), caption);
     else
-        m_widget->insertItem(position, QIcon(), caption, m_itemData.AddData(data, 0));
+        widget()->insertItem(position, QIcon(), caption, m_itemData.AddData(data, 0));
     return position;
 }
 
 int ComboBox::impl::InsertSeparator(int index, const std::wstring &text, const any &data)
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
     if (text.empty()) {
-        m_widget->insertSeparator(index);
+        widget()->insertSeparator(index);
         return index;
     }
     QStandardItem *header = item(InsertString(index, text, data));
@@ -152,12 +135,12 @@ int ComboBox::impl::InsertSeparator(int index, const std::wstring &text, const a
 
 QSize ComboBox::impl::pictureTarget() const
 {
-    return QSize(m_widget->width() - pictureMargin, m_widget->iconSize().height());
+    return QSize(widget()->width() - pictureMargin, widget()->iconSize().height());
 }
 
 void ComboBox::impl::AddPicture(int index, const std::wstring &path, ScalePicture mode, Size size)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     const QString file = QString::fromStdWString(path);
     QPixmap pixmap;
@@ -171,10 +154,10 @@ void ComboBox::impl::AddPicture(int index, const std::wstring &path, ScalePictur
 void ComboBox::impl::AddPicture(int index, const unsigned char *data, int length, ImageTypes type,
                                 ScalePicture mode, Size size)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     if (!data) {
-        m_widget->setItemIcon(index, QIcon());
+        widget()->setItemIcon(index, QIcon());
         return;
     }
     if (length <= 0)
@@ -186,7 +169,7 @@ void ComboBox::impl::AddPicture(int index, const unsigned char *data, int length
         QTemporaryFile file;
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             return;
-        const int extent = size.height > 0 ? size.height : std::min(m_widget->height(), m_widget->width());
+        const int extent = size.height > 0 ? size.height : std::min(widget()->height(), widget()->width());
         pixmap = TarnLibUtils::SelectIcon(QIcon(file.fileName()), extent);
     } else {
         pixmap.loadFromData(bytes, TarnLibUtils::ImageTypeToStr(type).c_str());
@@ -197,7 +180,7 @@ void ComboBox::impl::AddPicture(int index, const unsigned char *data, int length
 // The first picture fixes the scale mode and the icon size of the whole box.
 void ComboBox::impl::SetItemIcon(int index, const QPixmap &pixmap, ScalePicture mode, const QSize &size)
 {
-    if (!m_widget || pixmap.isNull())
+    if (!widget() || pixmap.isNull())
         return;
     if (m_scaleMode == 0)
         m_scaleMode = mode;
@@ -206,39 +189,39 @@ void ComboBox::impl::SetItemIcon(int index, const QPixmap &pixmap, ScalePicture 
         return;
     if (m_iconSize.width == 0 || m_iconSize.height == 0)
         m_iconSize = Size(scaled.size());
-    m_widget->setIconSize(m_iconSize.ToQSize());
-    m_widget->setItemIcon(index, QIcon(scaled));
+    widget()->setIconSize(m_iconSize.ToQSize());
+    widget()->setItemIcon(index, QIcon(scaled));
 }
 
 std::wstring ComboBox::impl::GetItemText(int index) const
 {
-    if (!m_widget || index < 0 || index >= m_widget->count())
+    if (!widget() || index < 0 || index >= widget()->count())
         return std::wstring();
-    return m_widget->itemText(index).toStdWString();
+    return widget()->itemText(index).toStdWString();
 }
 
 std::wstring ComboBox::impl::CurrentText() const
 {
-    return m_widget ? m_widget->currentText().toStdWString() : std::wstring();
+    return widget() ? widget()->currentText().toStdWString() : std::wstring();
 }
 
 void ComboBox::impl::SetCurrentText(const std::wstring &text)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     m_settingText = true;
     SetInternalChange(true);
-    m_widget->setCurrentText(QString::fromStdWString(text));
+    widget()->setCurrentText(QString::fromStdWString(text));
     m_settingText = false;
     SetInternalChange(false);
 }
 
 void ComboBox::impl::Clear()
 {
-    if (!m_widget)
+    if (!widget())
         return;
     m_itemData.entries_.clear();
-    m_widget->clear();
+    widget()->clear();
 }
 
 any ComboBox::impl::GetItemData(int index) const
@@ -250,10 +233,10 @@ any ComboBox::impl::GetItemData(int index) const
 
 bool ComboBox::impl::SetItemData(int index, const any &data)
 {
-    if (!m_widget || index < 0 || index >= m_widget->count())
+    if (!widget() || index < 0 || index >= widget()->count())
         return false;
     RemoveItemData(index);
-    m_widget->setItemData(index, m_itemData.AddData(data, 0), Qt::UserRole);
+    widget()->setItemData(index, m_itemData.AddData(data, 0), Qt::UserRole);
     return true;
 }
 
@@ -262,7 +245,7 @@ bool ComboBox::impl::RemoveItemData(int index)
     if (!item(index))
         return false;
     const int key = itemKey(index);
-    m_widget->setItemData(index, -1, Qt::UserRole);
+    widget()->setItemData(index, -1, Qt::UserRole);
     return m_itemData.entries_.erase(key) > 0;
 }
 
@@ -291,7 +274,7 @@ FontData ComboBox::impl::GetItemFont(int index) const
 
 void ComboBox::impl::SetItemFont(int index, const FontData &font)
 {
-    if (!m_widget || index < 0 || index >= m_widget->count() || givesNothing(font))
+    if (!widget() || index < 0 || index >= widget()->count() || givesNothing(font))
         return;
     const FontData present = GetItemFont(index);
     QFont entryFont;
@@ -304,12 +287,12 @@ void ComboBox::impl::SetItemFont(int index, const FontData &font)
     const std::wstring &face = font.faceName.empty() ? present.faceName : font.faceName;
     if (!face.empty())
         entryFont.setFamily(QString::fromStdWString(face));
-    m_widget->setItemData(index, entryFont, Qt::FontRole);
+    widget()->setItemData(index, entryFont, Qt::FontRole);
 }
 
 void ComboBox::impl::SetFont(const FontData &font)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     QFont widgetFont;
     if (font.bold >= 0)
@@ -322,13 +305,13 @@ void ComboBox::impl::SetFont(const FontData &font)
         widgetFont.setPointSizeF(font.pointSize);
     if (!font.faceName.empty())
         widgetFont.setFamily(QString::fromStdWString(font.faceName));
-    m_widget->setFont(widgetFont);
+    widget()->setFont(widgetFont);
 }
 
 // A box that changes its editability offers no completion until SetAutoComplete(true).
 void ComboBox::impl::SetEditable(bool editable)
 {
-    ComboBoxQt *w = m_widget;
+    ComboBoxQt *w = widget();
     if (!w)
         return;
     if (editable) {
@@ -347,10 +330,10 @@ void ComboBox::impl::SetEditable(bool editable)
 
 int ComboBox::impl::FindString(const std::wstring &text, int start) const
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
-    const QAbstractItemModel *items = m_widget->model();
-    const QModelIndex from = items->index(start + 1, m_widget->modelColumn(), m_widget->rootModelIndex());
+    const QAbstractItemModel *items = widget()->model();
+    const QModelIndex from = items->index(start + 1, widget()->modelColumn(), widget()->rootModelIndex());
     if (!from.isValid())
         return -1;
     const QModelIndexList hits = items->match(from, Qt::DisplayRole, QString::fromStdWString(text), 1,
@@ -360,7 +343,7 @@ int ComboBox::impl::FindString(const std::wstring &text, int start) const
 
 void ComboBox::impl::SetAutoComplete(bool on)
 {
-    ComboBoxQt *w = m_widget;
+    ComboBoxQt *w = widget();
     if (!w || !w->lineEdit())
         return;
     if (!on) {
@@ -376,8 +359,8 @@ void ComboBox::impl::SetAutoComplete(bool on)
 
 void ComboBox::impl::appendStyleSheet(const QString &rules)
 {
-    if (m_widget)
-        m_widget->setStyleSheet(m_widget->styleSheet() + rules);
+    if (widget())
+        widget()->setStyleSheet(widget()->styleSheet() + rules);
 }
 
 void ComboBox::impl::SetTextColor(unsigned int color)
@@ -395,11 +378,11 @@ void ComboBox::impl::SetSelectedItemTextColor(unsigned int color)
 
 bool ComboBox::impl::ShowBalloonTip(const std::wstring &title, const std::wstring &text, BalloonTipIconType icon)
 {
-    if (!m_widget || !m_widget->isEditable() || !m_widget->lineEdit())
+    if (!widget() || !widget()->isEditable() || !widget()->lineEdit())
         return false;
     if (!m_balloon)
         m_balloon = std::make_shared<PromptsPopup>();
-    m_balloon->Create(m_widget->lineEdit(), text, 0, balloonTipShowTime, true);
+    m_balloon->Create(widget()->lineEdit(), text, 0, balloonTipShowTime, true);
     m_balloon->SetTitle(title);
     m_balloon->SetTitleIcon(icon);
     m_balloon->Show(true, -1, -1);
@@ -408,7 +391,7 @@ bool ComboBox::impl::ShowBalloonTip(const std::wstring &title, const std::wstrin
 
 bool ComboBox::impl::HideBalloonTip()
 {
-    if (!m_widget || !m_widget->isEditable() || !m_balloon)
+    if (!widget() || !widget()->isEditable() || !m_balloon)
         return false;
     m_balloon->Show(false, -1, -1);
     return true;
@@ -420,8 +403,8 @@ void ComboBox::impl::DisableItem(int index, bool disable)
     if (!entry)
         return;
     entry->setEnabled(!disable);
-    if (disable && index == m_widget->currentIndex())
-        m_widget->setCurrentIndex(-1);
+    if (disable && index == widget()->currentIndex())
+        widget()->setCurrentIndex(-1);
 }
 
 bool ComboBox::impl::IsItemDisabled(int index) const

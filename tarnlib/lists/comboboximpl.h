@@ -1,19 +1,17 @@
 #pragma once
 
-#include "baseimplqt.h"
 #include "combobox.h"
 #include "comboboxqt.h"
+#include "controlimplqt.h"
 #include "dataholder.h"
 #include "onlynumchecker.h"
 
-#include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class QStandardItem;
 class QStandardItemModel;
@@ -22,16 +20,12 @@ namespace TarnLib {
 
 class PromptsPopup;
 
-class ComboBox::impl : public BaseImplQt
+class ComboBox::impl : public ControlImplQt<ComboBoxQt>
 {
 public:
     class ItemDelegate;
 
     explicit impl(ComboBox &owner);
-    ~impl() override;
-
-    QWidget *GetPtr() const override;
-    ComboBoxQt *widget() const { return m_widget; }
 
     // Cuts the owner's ties before it goes, so that a surviving widget calls nothing of it.
     void detachOwner();
@@ -75,14 +69,12 @@ private:
     ComboBox *m_owner;
     QPointer<ItemDelegate> m_delegate;
     OnlyNumChecker m_numberFilter;
-    QPointer<ComboBoxQt> m_widget;
     DataHolder m_itemData;
     Size m_iconSize;
     ScalePicture m_scaleMode = ScalePicture(0);
     std::shared_ptr<PromptsPopup> m_balloon;
     std::wstring m_previousText;
     bool m_settingText = false;
-    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace TarnLib

@@ -144,8 +144,8 @@ void ItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
     int dx = 1;
     if (auto *table = qobject_cast<QTableWidget *>(editor->parentWidget())) {
         headerHeight = table->horizontalHeader()->height();
-        if (m_owner && m_owner->Widget())
-            dx = m_owner->Widget()->GetTextRect(table, index.row()).left() + 1;
+        if (m_owner && m_owner->widget())
+            dx = m_owner->widget()->GetTextRect(table, index.row()).left() + 1;
     }
     editor->setGeometry(
         QRect(QPoint(r.left() + dx, r.top() + headerHeight + 1), QPoint(r.right() + 1, r.bottom() + headerHeight - 1)));

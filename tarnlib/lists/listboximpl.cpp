@@ -101,39 +101,39 @@ QString toQString(const std::wstring &text)
 } // namespace
 
 ListBoxImpl::ListBoxImpl(ListBox &owner)
-    : m_owner(&owner)
+    : ControlImplQt<ListBoxQt>(&owner)
+    , m_owner(&owner)
 {
-    m_widget = new ListBoxQt(&owner);
-    m_itemDelegate = new ItemDelegate(m_widget, this);
-    m_widget->setItemDelegate(m_itemDelegate);
+    ListBoxQt *w = widget();
+    m_itemDelegate = new ItemDelegate(w, this);
+    w->setItemDelegate(m_itemDelegate);
     setUpWidget();
     connectWidget();
     m_headerStyle = new HeaderProxyStyle;
     // Made after the header, so Qt deletes it after the header when the widget goes.
-    m_headerStyle->setParent(m_widget);
-    m_widget->horizontalHeader()->setStyle(m_headerStyle);
-    m_normalPalette = m_widget->palette();
-    m_widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_headerStyle->setParent(w);
+    w->horizontalHeader()->setStyle(m_headerStyle);
+    m_normalPalette = w->palette();
+    w->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShowSelection(true, true);
 }
 
 ListBoxImpl::~ListBoxImpl()
 {
-    for (const QMetaObject::Connection &connection : m_connections)
-        QObject::disconnect(connection);
+    DisconnectAll();
     if (m_itemDelegate)
         m_itemDelegate->DetachOwner();
-    if (!m_widget)
+    ListBoxQt *w = widget();
+    if (!w)
         return;
-    m_widget->DetachListBox();
-    // A widget that never got a Qt parent has no one else to delete it.
-    if (!m_widget->parent())
-        delete m_widget.data();
+    w->DetachListBox();
+    // The cells point at this object's sorting settings and data, so they go first.
+    DeleteUnparentedWidget();
 }
 
 void ListBoxImpl::setUpWidget()
 {
-    ListBoxQt *w = m_widget;
+    ListBoxQt *w = widget();
     w->setShowGrid(false);
     w->verticalHeader()->hide();
     w->horizontalHeader()->hide();
@@ -154,40 +154,29 @@ void ListBoxImpl::setUpWidget()
 
 void ListBoxImpl::connectWidget()
 {
-    ListBoxQt *w = m_widget;
-    QHeaderView *header = w->horizontalHeader();
-    m_connections.push_back(QObject::connect(w, &QTableWidget::cellClicked, w, [this](int row, int column) {
+    ConnectWidget(&QTableWidget::cellClicked, [this](int row, int column) {
         if (QTableWidgetItem *cell = item(row, column); cell && m_owner)
-            m_owner->ItemClicked(m_widget->row(cell));
-    }));
-    m_connections.push_back(QObject::connect(w, &QTableWidget::cellDoubleClicked, w, [this](int row, int column) {
+            m_owner->ItemClicked(widget()->row(cell));
+    });
+    ConnectWidget(&QTableWidget::cellDoubleClicked, [this](int row, int column) {
         if (QTableWidgetItem *cell = item(row, column); cell && m_owner)
-            m_owner->ItemDoubleClicked(m_widget->row(cell));
-    }));
-    m_connections.push_back(QObject::connect(w, &QTableWidget::itemChanged, w, [this](QTableWidgetItem *cell) {
+            m_owner->ItemDoubleClicked(widget()->row(cell));
+    });
+    ConnectWidget(&QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
         if (m_owner)
-            m_owner->ItemChanged(m_widget->row(cell));
-    }));
-    m_connections.push_back(
-        QObject::connect(w, &QTableWidget::itemSelectionChanged, w, [this] { OnSelectionChanged(); }));
-    m_connections.push_back(QObject::connect(header, &QHeaderView::sectionClicked, w, [this](int column) {
+            m_owner->ItemChanged(widget()->row(cell));
+    });
+    ConnectWidget(&QTableWidget::itemSelectionChanged, [this] { OnSelectionChanged(); });
+    ListBoxQt *w = widget();
+    QHeaderView *header = w->horizontalHeader();
+    KeepConnection(QObject::connect(header, &QHeaderView::sectionClicked, w, [this](int column) {
         if (m_owner)
             m_owner->HeaderClicked(column);
     }));
-    m_connections.push_back(QObject::connect(header, &QHeaderView::sectionResized, w,
-                                             [this](int column, int, int newSize) { OnSectionResized(column, newSize); }));
-    m_connections.push_back(QObject::connect(m_itemDelegate, &QAbstractItemDelegate::closeEditor, m_itemDelegate,
-                                             [this] { onEditorClosed(); }));
-}
-
-QWidget *ListBoxImpl::GetPtr() const
-{
-    return m_widget;
-}
-
-ListBoxQt *ListBoxImpl::Widget() const
-{
-    return m_widget;
+    KeepConnection(QObject::connect(header, &QHeaderView::sectionResized, w,
+                                    [this](int column, int, int newSize) { OnSectionResized(column, newSize); }));
+    KeepConnection(QObject::connect(m_itemDelegate, &QAbstractItemDelegate::closeEditor, m_itemDelegate,
+                                    [this] { onEditorClosed(); }));
 }
 
 ItemDelegate *ListBoxImpl::Delegate() const
@@ -198,13 +187,13 @@ ItemDelegate *ListBoxImpl::Delegate() const
 void ListBoxImpl::DetachOwner()
 {
     m_owner = nullptr;
-    if (m_widget)
-        m_widget->DetachListBox();
+    if (ListBoxQt *w = widget())
+        w->DetachListBox();
 }
 
 QTableWidgetItem *ListBoxImpl::item(int row, int column) const
 {
-    return m_widget ? m_widget->item(row, column) : nullptr;
+    return widget() ? widget()->item(row, column) : nullptr;
 }
 
 CustomQTableWidgetItem *ListBoxImpl::newCell(const QString &text)
@@ -222,17 +211,17 @@ void ListBoxImpl::setUpCheckBox(QTableWidgetItem *cell) const
 
 void ListBoxImpl::refitColumn(int column)
 {
-    if (!m_widget || column < 0 || column >= m_columnCount || m_columnWidths[size_t(column)] != -2)
+    if (!widget() || column < 0 || column >= m_columnCount || m_columnWidths[size_t(column)] != -2)
         return;
-    m_widget->resizeColumnToContents(column);
+    widget()->resizeColumnToContents(column);
     m_wordWrap = false;
-    m_widget->setWordWrap(false);
+    widget()->setWordWrap(false);
 }
 
 void ListBoxImpl::repaint()
 {
-    if (m_widget)
-        m_widget->repaint();
+    if (widget())
+        widget()->repaint();
 }
 
 int ListBoxImpl::keyOf(int row) const
@@ -246,52 +235,53 @@ int ListBoxImpl::keyOf(int row) const
 void ListBoxImpl::SetBackgroundColor(int color)
 {
     m_backgroundColor = color;
-    if (m_widget)
-        setPaletteColor(m_widget, QPalette::Base, color);
+    if (widget())
+        setPaletteColor(widget(), QPalette::Base, color);
 }
 
 void ListBoxImpl::SetTextColor(int color)
 {
     m_textColor = color;
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->setAutoFillBackground(true);
-    setPaletteColor(m_widget, QPalette::Text, color);
+    widget()->setAutoFillBackground(true);
+    setPaletteColor(widget(), QPalette::Text, color);
 }
 
 // ---- rows ----
 
-int ListBoxImpl::InsertItem(int row, const std::wstring &text, const any &data)
+bool ListBoxImpl::resolveInsertRow(int &row) const
 {
-    if (!m_widget)
-        return -1;
+    if (!widget())
+        return false;
     if (row == -1)
         row = Count();
-    if (row < 0 || row > Count())
+    return row >= 0 && row <= Count();
+}
+
+int ListBoxImpl::InsertItem(int row, const std::wstring &text, const any &data)
+{
+    if (!resolveInsertRow(row))
         return -1;
     CustomQTableWidgetItem *cell = newCell(toQString(text));
     {
-        SortingPause pause(m_widget);
-        m_widget->insertRow(row);
+        SortingPause pause(widget());
+        widget()->insertRow(row);
         if (!data.empty())
             cell->setData(Qt::UserRole, m_itemData.AddData(data, 0));
         setUpCheckBox(cell);
-        m_widget->setItem(row, 0, cell);
+        widget()->setItem(row, 0, cell);
     }
     refitColumn(0);
-    return m_widget->row(cell);
+    return widget()->row(cell);
 }
 
 int ListBoxImpl::InsertItemEx(int row, const std::vector<std::wstring> &texts, const any &data)
 {
-    if (!m_widget)
+    if (!resolveInsertRow(row))
         return -1;
-    if (row == -1)
-        row = Count();
-    if (row < 0 || row > Count())
-        return -1;
-    m_widget->insertRow(row);
-    SortingPause pause(m_widget);
+    widget()->insertRow(row);
+    SortingPause pause(widget());
     int result = -1;
     int key = 0;
     for (int column = 0; column < m_columnCount; ++column) {
@@ -304,9 +294,9 @@ int ListBoxImpl::InsertItemEx(int row, const std::vector<std::wstring> &texts, c
         }
         if (key)
             cell->setData(Qt::UserRole, key);
-        m_widget->setItem(row, column, cell);
+        widget()->setItem(row, column, cell);
         if (column == 0)
-            result = m_widget->row(cell);
+            result = widget()->row(cell);
         refitColumn(column);
     }
     return result;
@@ -326,13 +316,13 @@ int ListBoxImpl::InserRow(int row, const std::vector<std::wstring> &texts, const
 
 void ListBoxImpl::Clear()
 {
-    if (!m_widget)
+    if (!widget())
         return;
     // Emptying the list is not a selection change that callers hear of.
     const SignalBlocker<> quietSelection(m_owner ? &m_owner->SelectionChanged : nullptr);
     const SignalBlocker<int> quietItemSelection(m_owner ? &m_owner->ItemSelectionChanged : nullptr);
-    m_widget->clearContents();
-    m_widget->setRowCount(0);
+    widget()->clearContents();
+    widget()->setRowCount(0);
     m_pinnedRowCount = 0;
     for (int column = 0; column < m_columnCount; ++column)
         refitColumn(column);
@@ -340,7 +330,7 @@ void ListBoxImpl::Clear()
 
 int ListBoxImpl::Count() const
 {
-    return m_widget ? m_widget->rowCount() : -1;
+    return widget() ? widget()->rowCount() : -1;
 }
 
 std::wstring ListBoxImpl::GetText(int row, int column) const
@@ -352,9 +342,9 @@ std::wstring ListBoxImpl::GetText(int row, int column) const
 std::vector<std::wstring> ListBoxImpl::GetTextEx(int row) const
 {
     std::vector<std::wstring> texts;
-    if (!m_widget)
+    if (!widget())
         return texts;
-    for (int column = 0; column < m_widget->columnCount(); ++column) {
+    for (int column = 0; column < widget()->columnCount(); ++column) {
         if (const QTableWidgetItem *cell = item(row, column))
             texts.push_back(cell->text().toStdWString());
     }
@@ -363,11 +353,11 @@ std::vector<std::wstring> ListBoxImpl::GetTextEx(int row) const
 
 int ListBoxImpl::GetItemIndex(const std::wstring &text) const
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
     const QString wanted = toQString(text);
-    for (int row = 0; row < m_widget->rowCount(); ++row) {
-        for (int column = 0; column < m_widget->columnCount(); ++column) {
+    for (int row = 0; row < widget()->rowCount(); ++row) {
+        for (int column = 0; column < widget()->columnCount(); ++column) {
             const QTableWidgetItem *cell = item(row, column);
             if (cell && cell->text().compare(wanted, Qt::CaseInsensitive) == 0)
                 return row;
@@ -378,30 +368,30 @@ int ListBoxImpl::GetItemIndex(const std::wstring &text) const
 
 bool ListBoxImpl::DeleteItem(int row)
 {
-    if (!m_widget)
+    if (!widget())
         return true;
-    SortingPause pause(m_widget);
+    SortingPause pause(widget());
     const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(item(row, 0));
     if (!item(row, 0))
         return false;
     if (cell && cell->IsPinned())
         --m_pinnedRowCount;
     if (!IsSingleSelection() && SelectedItemsIndexes().empty()) {
-        QAbstractItemModel *model = m_widget->model();
+        QAbstractItemModel *model = widget()->model();
         const QModelIndex next = model->index(row + 1, 0);
         const QModelIndex current = next.isValid() ? next : model->index(row - 1, 0);
         if (current.isValid())
-            m_widget->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            widget()->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     }
-    m_widget->removeRow(row);
+    widget()->removeRow(row);
     return true;
 }
 
 bool ListBoxImpl::DeleteItems(int first, int count)
 {
-    if (!m_widget)
+    if (!widget())
         return true;
-    SortingPause pause(m_widget);
+    SortingPause pause(widget());
     if (!item(first, 0))
         return false;
     for (int row = first; row < first + count; ++row) {
@@ -409,8 +399,8 @@ bool ListBoxImpl::DeleteItems(int first, int count)
         if (cell && cell->IsPinned())
             --m_pinnedRowCount;
     }
-    if (count > 0 && first + count <= m_widget->rowCount())
-        m_widget->model()->removeRows(first, count);
+    if (count > 0 && first + count <= widget()->rowCount())
+        widget()->model()->removeRows(first, count);
     return true;
 }
 
@@ -418,7 +408,7 @@ bool ListBoxImpl::DeleteItems(int first, int count)
 // of the runs still to delete stay valid.
 bool ListBoxImpl::DeleteSelItems()
 {
-    if (!m_widget)
+    if (!widget())
         return false;
     const std::vector<int> rows = SelectedItemsIndexes();
     size_t end = rows.size();
@@ -436,9 +426,9 @@ bool ListBoxImpl::DeleteSelItems()
 
 void ListBoxImpl::AddPicture(int row, int column, const std::wstring &path, int size)
 {
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->setIconSize(QSize(size, size));
+    widget()->setIconSize(QSize(size, size));
     QTableWidgetItem *cell = item(row, column);
     if (!cell)
         return;
@@ -452,7 +442,7 @@ void ListBoxImpl::AddPicture(int row, int column, const unsigned char *data, int
     if (QTableWidgetItem *cell = item(row, column)) {
         if (data) {
             const QPixmap pixmap = pixmapFromBytes(data, length, type);
-            m_widget->setIconSize(QSize(size, size));
+            widget()->setIconSize(QSize(size, size));
             cell->setIcon(iconOf(pixmap));
         } else {
             cell->setIcon(QIcon());
@@ -480,14 +470,14 @@ void ListBoxImpl::SetSel(int row, bool select, bool repaintNow)
     QTableWidgetItem *cell = item(row, 0);
     if (!cell)
         return;
-    const QModelIndex index = m_widget->model()->index(row, 0);
+    const QModelIndex index = widget()->model()->index(row, 0);
     if (!index.isValid())
         return;
     // A selection handler that selects rows must not start the bookkeeping again inside itself.
-    const bool wasBlocked = m_widget->signalsBlocked();
+    const bool wasBlocked = widget()->signalsBlocked();
     if (m_inSelectionUpdate)
-        m_widget->blockSignals(true);
-    QItemSelectionModel *selection = m_widget->selectionModel();
+        widget()->blockSignals(true);
+    QItemSelectionModel *selection = widget()->selectionModel();
     selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if (!select)
         selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
@@ -495,24 +485,24 @@ void ListBoxImpl::SetSel(int row, bool select, bool repaintNow)
         selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (m_checkMode == ListBox::SelectionCheck && !m_widget->IsFocusSelecting())
+    if (m_checkMode == ListBox::SelectionCheck && !widget()->IsFocusSelecting())
         SetCheck(row, select, false);
     if (repaintNow)
-        m_widget->repaint();
-    m_widget->blockSignals(wasBlocked);
-    m_widget->scrollToItem(cell);
+        widget()->repaint();
+    widget()->blockSignals(wasBlocked);
+    widget()->scrollToItem(cell);
 }
 
 void ListBoxImpl::ClearSel()
 {
-    if (!m_widget)
+    if (!widget())
         return;
     const bool extended = !m_singleSelection;
     if (extended && m_owner)
         m_owner->MultiSelectionStarted();
     // A handler of the start signal may have destroyed the widget.
-    if (m_widget)
-        m_widget->clearSelection();
+    if (widget())
+        widget()->clearSelection();
     if (extended && m_owner)
         m_owner->MultiSelectionFinished();
 }
@@ -528,9 +518,9 @@ std::vector<std::wstring> ListBoxImpl::SelectedItems() const
 std::vector<int> ListBoxImpl::SelectedItemsIndexes() const
 {
     std::vector<int> rows;
-    if (!m_widget)
+    if (!widget())
         return rows;
-    for (int row = 0; row < m_widget->rowCount(); ++row) {
+    for (int row = 0; row < widget()->rowCount(); ++row) {
         const QTableWidgetItem *cell = item(row, 0);
         if (cell && cell->isSelected())
             rows.push_back(row);
@@ -560,17 +550,17 @@ void ListBoxImpl::OnSelectionChanged()
         if (!contains(previous, row))
             report(row);
     }
-    const bool followSelection = m_widget && !m_singleSelection && m_checkMode == ListBox::SelectionCheck
-        && (QApplication::keyboardModifiers() == Qt::ShiftModifier || m_widget->IsLeftDragging());
+    const bool followSelection = widget() && !m_singleSelection && m_checkMode == ListBox::SelectionCheck
+        && (QApplication::keyboardModifiers() == Qt::ShiftModifier || widget()->IsLeftDragging());
     if (followSelection) {
-        m_widget->setUpdatesEnabled(false);
+        widget()->setUpdatesEnabled(false);
         for (int row : previous) {
             if (!contains(current, row))
                 SetCheck(row, false, false);
         }
         for (int row : current)
             SetCheck(row, true, false);
-        m_widget->setUpdatesEnabled(true);
+        widget()->setUpdatesEnabled(true);
     }
     m_previousSelection = SelectedItemsIndexes();
     m_inSelectionUpdate = 0;
@@ -582,16 +572,16 @@ void ListBoxImpl::ShowSelection(bool show, bool closeEditor)
         m_itemDelegate->SetShowSelection(show);
         m_itemDelegate->CloseEditor();
     }
-    if (!m_widget)
+    if (!widget())
         return;
     if (show) {
-        m_widget->setPalette(m_normalPalette);
+        widget()->setPalette(m_normalPalette);
         return;
     }
-    QPalette palette = m_widget->palette();
+    QPalette palette = widget()->palette();
     palette.setBrush(QPalette::Highlight, QBrush(palette.color(QPalette::Base)));
     palette.setBrush(QPalette::HighlightedText, QBrush(palette.color(QPalette::Text)));
-    m_widget->setPalette(palette);
+    widget()->setPalette(palette);
 }
 
 // ---- check boxes ----
@@ -617,9 +607,9 @@ bool ListBoxImpl::GetCheck(int row) const
 std::vector<int> ListBoxImpl::CheckedItemsIndexes() const
 {
     std::vector<int> rows;
-    if (!m_widget || m_checkMode == ListBox::NoCheck)
+    if (!widget() || m_checkMode == ListBox::NoCheck)
         return rows;
-    for (int row = 0; row < m_widget->rowCount(); ++row) {
+    for (int row = 0; row < widget()->rowCount(); ++row) {
         const QTableWidgetItem *cell = item(row, 0);
         if (cell && cell->data(Qt::CheckStateRole).toInt() == Qt::Checked)
             rows.push_back(row);
@@ -637,15 +627,15 @@ std::vector<std::wstring> ListBoxImpl::CheckedItems() const
 
 bool ListBoxImpl::IsSingleSelection() const
 {
-    return m_widget && m_singleSelection;
+    return widget() && m_singleSelection;
 }
 
 void ListBoxImpl::SetSingleSelection(bool single)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     m_singleSelection = single;
-    m_widget->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    widget()->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
 }
 
 bool ListBoxImpl::EnsureVisible(int row)
@@ -653,7 +643,7 @@ bool ListBoxImpl::EnsureVisible(int row)
     QTableWidgetItem *cell = item(row, 0);
     if (!cell)
         return false;
-    m_widget->scrollToItem(cell, QAbstractItemView::EnsureVisible);
+    widget()->scrollToItem(cell, QAbstractItemView::EnsureVisible);
     return true;
 }
 
@@ -702,7 +692,7 @@ bool ListBoxImpl::RemoveItemData(int row)
     if (!item(row, 0))
         return false;
     const int key = keyOf(row);
-    for (int column = 0; column < m_widget->columnCount(); ++column) {
+    for (int column = 0; column < widget()->columnCount(); ++column) {
         if (QTableWidgetItem *cell = item(row, column))
             cell->setData(Qt::UserRole, -1);
     }
@@ -725,14 +715,14 @@ bool ListBoxImpl::SetItemText(int row, int column, const std::wstring &text)
 // Texts beyond the data columns are ignored, and a row that does not exist gets no cells.
 bool ListBoxImpl::SetItemTextEx(int row, const std::vector<std::wstring> &texts)
 {
-    if (!m_widget || row < 0 || row >= Count())
+    if (!widget() || row < 0 || row >= Count())
         return false;
     const int count = std::min(int(texts.size()), m_columnCount);
     for (int column = 0; column < count; ++column) {
         QTableWidgetItem *cell = item(row, column);
         if (!cell) {
             cell = new QTableWidgetItem(QString());
-            m_widget->setItem(row, column, cell);
+            widget()->setItem(row, column, cell);
         }
         cell->setText(toQString(texts[size_t(column)]));
         refitColumn(column);
@@ -743,10 +733,10 @@ bool ListBoxImpl::SetItemTextEx(int row, const std::vector<std::wstring> &texts)
 
 void ListBoxImpl::SetShowGridlines(bool show)
 {
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->setShowGrid(show);
-    m_widget->repaint();
+    widget()->setShowGrid(show);
+    widget()->repaint();
 }
 
 int ListBoxImpl::FindString(const std::wstring &text, int start) const
@@ -767,9 +757,9 @@ int ListBoxImpl::FindString(const std::wstring &text, int start) const
 
 int ListBoxImpl::HitTest(Point point, unsigned int *flags, int *column) const
 {
-    if (!m_widget)
+    if (!widget())
         return -1;
-    const QTableWidgetItem *cell = m_widget->HitTest(point, flags, column, nullptr);
+    const QTableWidgetItem *cell = widget()->HitTest(point, flags, column, nullptr);
     return cell ? cell->row() : -1;
 }
 
@@ -777,7 +767,7 @@ int ListBoxImpl::HitTest(Point point, unsigned int *flags, int *column) const
 
 void ListBoxImpl::AddRowButton(const unsigned char *data, int length, ImageTypes type)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     if (data) {
         m_rowButtonImage = QImage();
@@ -792,7 +782,7 @@ void ListBoxImpl::AddRowButton(const unsigned char *data, int length, ImageTypes
 
 void ListBoxImpl::AddRowButton(const std::wstring &path)
 {
-    if (!m_widget)
+    if (!widget())
         return;
     m_rowButtonImage = QImage(toQString(path));
     SetColumnForButtons(false);
@@ -801,39 +791,39 @@ void ListBoxImpl::AddRowButton(const std::wstring &path)
 
 void ListBoxImpl::SetColumnForButtons(bool remove)
 {
-    if (m_rowButtonImage.isNull() || !m_widget)
+    if (m_rowButtonImage.isNull() || !widget())
         return;
-    QHeaderView *header = m_widget->horizontalHeader();
+    QHeaderView *header = widget()->horizontalHeader();
     if (remove) {
         m_rowButtonImage = QImage();
-        m_widget->setColumnCount(m_columnCount);
+        widget()->setColumnCount(m_columnCount);
         for (int column = 0; column < m_columnCount; ++column)
             header->setSectionResizeMode(column, QHeaderView::Interactive);
         // The buttons column's name goes with the column.
         while (m_columnNames.size() > m_columnCount)
             m_columnNames.removeLast();
-        m_widget->setHorizontalHeaderLabels(m_columnNames);
+        widget()->setHorizontalHeaderLabels(m_columnNames);
         header->setStretchLastSection(true);
         return;
     }
     header->setStretchLastSection(false);
-    m_widget->setColumnCount(m_columnCount + 1);
-    m_widget->setColumnWidth(m_columnCount, m_widget->rowCount() > 0 ? m_widget->rowHeight(0) : 24);
+    widget()->setColumnCount(m_columnCount + 1);
+    widget()->setColumnWidth(m_columnCount, widget()->rowCount() > 0 ? widget()->rowHeight(0) : 24);
     header->setSectionResizeMode(m_columnCount - 1, QHeaderView::Stretch);
     header->setSectionResizeMode(m_columnCount, QHeaderView::Fixed);
     for (int column = 0; column < m_columnCount - 1; ++column)
         header->setSectionResizeMode(column, QHeaderView::Interactive);
     if (m_columnNames.size() == m_columnCount)
         m_columnNames.append(QString());
-    m_widget->setHorizontalHeaderLabels(m_columnNames);
+    widget()->setHorizontalHeaderLabels(m_columnNames);
 }
 
 void ListBoxImpl::SetItemsHeight(int height)
 {
-    if (height <= 0 || !m_widget)
+    if (height <= 0 || !widget())
         return;
-    m_widget->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_widget->verticalHeader()->setDefaultSectionSize(height);
+    widget()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    widget()->verticalHeader()->setDefaultSectionSize(height);
 }
 
 void ListBoxImpl::SetItemTextColor(int row, RGBColor color)
@@ -845,21 +835,21 @@ void ListBoxImpl::SetItemTextColor(int row, RGBColor color)
 void ListBoxImpl::UnderlineItems(bool underline)
 {
     m_underline = underline;
-    if (m_widget)
-        m_widget->viewport()->repaint();
+    if (widget())
+        widget()->viewport()->repaint();
 }
 
 void ListBoxImpl::EnableRowsDragAndDrop(bool enable)
 {
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->setDragEnabled(enable);
-    m_widget->setDropIndicatorShown(enable);
-    m_widget->setDefaultDropAction(enable ? Qt::MoveAction : Qt::IgnoreAction);
-    m_widget->setDragDropMode(enable ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
-    m_widget->setDragDropOverwriteMode(false);
+    widget()->setDragEnabled(enable);
+    widget()->setDropIndicatorShown(enable);
+    widget()->setDefaultDropAction(enable ? Qt::MoveAction : Qt::IgnoreAction);
+    widget()->setDragDropMode(enable ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    widget()->setDragDropOverwriteMode(false);
     m_rowsDragAndDrop = enable;
-    m_widget->setAcceptDrops(IsAcceptDrop() || enable);
+    widget()->setAcceptDrops(IsAcceptDrop() || enable);
 }
 
 void ListBoxImpl::EnableWordWrapText(bool enable)
@@ -867,51 +857,51 @@ void ListBoxImpl::EnableWordWrapText(bool enable)
     m_wordWrap = enable;
     if (enable)
         std::fill(m_columnWidths.begin(), m_columnWidths.end(), -1);
-    if (m_widget)
-        m_widget->setWordWrap(enable);
+    if (widget())
+        widget()->setWordWrap(enable);
 }
 
 void ListBoxImpl::SelectItemOnSetFocus(bool select)
 {
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->SetSelectOnFocus(select);
-    m_widget->ResetPendingDeselect();
+    widget()->SetSelectOnFocus(select);
+    widget()->ResetPendingDeselect();
 }
 
 void ListBoxImpl::SetAutomaticSearch(bool search)
 {
-    if (m_widget)
-        m_widget->SetKeyboardSearch(search);
+    if (widget())
+        widget()->SetKeyboardSearch(search);
 }
 
 // ---- columns and header ----
 
 void ListBoxImpl::SetColumnsCount(int count)
 {
-    if (count < 1 || count == m_columnCount || !m_widget)
+    if (count < 1 || count == m_columnCount || !widget())
         return;
     Clear();
     m_columnNames.clear();
-    QHeaderView *header = m_widget->horizontalHeader();
+    QHeaderView *header = widget()->horizontalHeader();
     if (m_headerStyle) {
-        for (int column = 0; column < m_widget->columnCount(); ++column) {
-            if (QTableWidgetItem *headerItem = m_widget->horizontalHeaderItem(column))
+        for (int column = 0; column < widget()->columnCount(); ++column) {
+            if (QTableWidgetItem *headerItem = widget()->horizontalHeaderItem(column))
                 headerItem->setIcon(QIcon());
         }
     }
     m_columnCount = count;
-    m_widget->setColumnCount(count);
+    widget()->setColumnCount(count);
     header->setStretchLastSection(false);
-    const int scrollBarExtent = m_widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int scrollBarExtent = widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (!header->isHidden()) {
-        const int size = (m_widget->width() - scrollBarExtent - 2) / count;
+        const int size = (widget()->width() - scrollBarExtent - 2) / count;
         if (size > 0)
             header->setDefaultSectionSize(size);
     } else if (count >= 2) {
         const int width = (header->width() - scrollBarExtent - 2) / count;
         for (int column = 0; width > 0 && column < count; ++column)
-            m_widget->setColumnWidth(column, width);
+            widget()->setColumnWidth(column, width);
     }
     header->setStretchLastSection(true);
     m_columnWidths.assign(size_t(count), -1);
@@ -931,30 +921,30 @@ void ListBoxImpl::SetColumnsCount(int count)
 
 bool ListBoxImpl::SetColumnName(int column, const std::wstring &name)
 {
-    if (column < 0 || column >= m_columnNames.size() || !m_widget)
+    if (column < 0 || column >= m_columnNames.size() || !widget())
         return false;
     m_columnNames[column] = toQString(name);
-    m_widget->setHorizontalHeaderLabels(m_columnNames);
-    m_widget->horizontalHeader()->show();
+    widget()->setHorizontalHeaderLabels(m_columnNames);
+    widget()->horizontalHeader()->show();
     repaint();
     return true;
 }
 
 void ListBoxImpl::EnableColumnNames(bool enable)
 {
-    if (m_widget)
-        m_widget->horizontalHeader()->setVisible(enable);
+    if (widget())
+        widget()->horizontalHeader()->setVisible(enable);
 }
 
 void ListBoxImpl::SetHeaderTooltip(int column, const std::wstring &text)
 {
-    if (QTableWidgetItem *headerItem = m_widget ? m_widget->horizontalHeaderItem(column) : nullptr)
+    if (QTableWidgetItem *headerItem = widget() ? widget()->horizontalHeaderItem(column) : nullptr)
         headerItem->setToolTip(toQString(text));
 }
 
 void ListBoxImpl::AddPictureToHeader(int column, const std::wstring &path, int size)
 {
-    QTableWidgetItem *headerItem = m_widget ? m_widget->horizontalHeaderItem(column) : nullptr;
+    QTableWidgetItem *headerItem = widget() ? widget()->horizontalHeaderItem(column) : nullptr;
     if (!headerItem || !m_headerStyle)
         return;
     headerItem->setIcon(QIcon(toQString(path)));
@@ -963,7 +953,7 @@ void ListBoxImpl::AddPictureToHeader(int column, const std::wstring &path, int s
 
 void ListBoxImpl::AddPictureToHeader(int column, const unsigned char *data, int length, ImageTypes type, int size)
 {
-    if (QTableWidgetItem *headerItem = m_widget ? m_widget->horizontalHeaderItem(column) : nullptr) {
+    if (QTableWidgetItem *headerItem = widget() ? widget()->horizontalHeaderItem(column) : nullptr) {
         if (data) {
             headerItem->setIcon(iconOf(pixmapFromBytes(data, length, type)));
             if (m_headerStyle)
@@ -991,10 +981,10 @@ void ListBoxImpl::SetColumnWidth(int column, int width)
     if (column < 0 || column >= m_columnCount)
         return;
     m_columnWidths[size_t(column)] = width;
-    if (!m_widget)
+    if (!widget())
         return;
-    m_widget->setColumnWidth(column, width);
-    m_widget->repaint();
+    widget()->setColumnWidth(column, width);
+    widget()->repaint();
 }
 
 void ListBoxImpl::ResizeColumnToContent(int column, bool fit)
@@ -1026,41 +1016,41 @@ void ListBoxImpl::OnSectionResized(int column, int newSize)
 
 bool ListBoxImpl::IsSortingEnabled() const
 {
-    return m_widget && m_widget->isSortingEnabled();
+    return widget() && widget()->isSortingEnabled();
 }
 
 void ListBoxImpl::SortingEnable(bool on)
 {
-    if (!m_widget)
+    if (!widget())
         return;
-    if (!m_widget->isSortingEnabled() && on)
-        m_widget->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_widget->setSortingEnabled(on);
+    if (!widget()->isSortingEnabled() && on)
+        widget()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    widget()->setSortingEnabled(on);
 }
 
 bool ListBoxImpl::SortColumn(int column, bool caseSensitive)
 {
     m_caseSensitiveSorting = caseSensitive;
-    if (!m_widget)
+    if (!widget())
         return true;
-    const Qt::SortOrder indicator = m_widget->horizontalHeader()->sortIndicatorOrder();
-    if (!m_widget->isSortingEnabled())
-        m_widget->setSortingEnabled(true);
-    m_widget->sortByColumn(column, indicator == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const Qt::SortOrder indicator = widget()->horizontalHeader()->sortIndicatorOrder();
+    if (!widget()->isSortingEnabled())
+        widget()->setSortingEnabled(true);
+    widget()->sortByColumn(column, indicator == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     return true;
 }
 
 bool ListBoxImpl::SortColumn(int column, ListBox::SortMode mode, bool caseSensitive)
 {
     m_caseSensitiveSorting = caseSensitive;
-    if (!m_widget)
+    if (!widget())
         return true;
-    if (!m_widget->isSortingEnabled())
-        m_widget->setSortingEnabled(true);
+    if (!widget()->isSortingEnabled())
+        widget()->setSortingEnabled(true);
     if (mode == ListBox::SortDescending)
-        m_widget->sortByColumn(column, Qt::DescendingOrder);
+        widget()->sortByColumn(column, Qt::DescendingOrder);
     else if (mode == ListBox::SortAscending)
-        m_widget->sortByColumn(column, Qt::AscendingOrder);
+        widget()->sortByColumn(column, Qt::AscendingOrder);
     return true;
 }
 
@@ -1073,22 +1063,22 @@ void ListBoxImpl::SetColumnSortFunc(int column, const ListBox::CompareFunction &
 // Pinning a row that is pinned already would move another pinned row instead; it is refused.
 void ListBoxImpl::DisableSortingForRow(int row)
 {
-    if (row < m_pinnedRowCount || !m_widget)
+    if (row < m_pinnedRowCount || !widget())
         return;
-    SortingPause pause(m_widget);
-    m_widget->insertRow(m_pinnedRowCount);
+    SortingPause pause(widget());
+    widget()->insertRow(m_pinnedRowCount);
     const int source = row + 1;
     for (int column = 0; column < m_columnCount; ++column) {
-        QTableWidgetItem *taken = m_widget->takeItem(source, column);
+        QTableWidgetItem *taken = widget()->takeItem(source, column);
         auto *cell = dynamic_cast<CustomQTableWidgetItem *>(taken);
         if (!cell) {
             delete taken;
             cell = newCell(QString());
         }
-        m_widget->setItem(m_pinnedRowCount, column, cell);
+        widget()->setItem(m_pinnedRowCount, column, cell);
         cell->SetPinned(true);
     }
-    m_widget->removeRow(source);
+    widget()->removeRow(source);
     ++m_pinnedRowCount;
 }
 
@@ -1098,8 +1088,8 @@ void ListBoxImpl::SetEditItems(ListBox::Editable editable)
 {
     if (editable == m_editable)
         return;
-    if (m_widget) {
-        m_widget->setEditTriggers(editable != ListBox::EditNone ? QAbstractItemView::DoubleClicked
+    if (widget()) {
+        widget()->setEditTriggers(editable != ListBox::EditNone ? QAbstractItemView::DoubleClicked
                                                                  : QAbstractItemView::NoEditTriggers);
     }
     m_editable = editable;
@@ -1107,7 +1097,7 @@ void ListBoxImpl::SetEditItems(ListBox::Editable editable)
 
 void ListBoxImpl::SetItemEditMode(int row, int column, ListBox::EditMode mode)
 {
-    if (!m_widget || row < 0 || column < 0 || row >= Count() || column > m_widget->columnCount())
+    if (!widget() || row < 0 || column < 0 || row >= Count() || column > widget()->columnCount())
         return;
     auto *cell = dynamic_cast<CustomQTableWidgetItem *>(item(row, column));
     if (!cell)
@@ -1156,7 +1146,7 @@ void ListBoxImpl::onEditorClosed()
         return;
     if (m_editable != ListBox::EditAllColumns && m_owner)
         m_owner->CellEditingFinished(m_editingRow);
-    auto *delegate = m_widget ? qobject_cast<ItemDelegate *>(m_widget->itemDelegate()) : nullptr;
+    auto *delegate = widget() ? qobject_cast<ItemDelegate *>(widget()->itemDelegate()) : nullptr;
     if (!delegate)
         return;
     const std::wstring text = GetText(m_editingRow, m_editingColumn);
@@ -1172,26 +1162,26 @@ void ListBoxImpl::onEditorClosed()
 Point ListBoxImpl::ScreenToClient(Point point)
 {
     validWidget();
-    const QPoint local = m_widget->mapFromGlobal(point.ToQPoint());
-    const QHeaderView *header = m_widget->horizontalHeader();
-    const int frame = m_widget->frameWidth();
+    const QPoint local = widget()->mapFromGlobal(point.ToQPoint());
+    const QHeaderView *header = widget()->horizontalHeader();
+    const int frame = widget()->frameWidth();
     return Point(local.x() - frame, local.y() - frame - (header->isHidden() ? 0 : header->height()));
 }
 
 Point ListBoxImpl::ClientToScreen(Point point)
 {
     validWidget();
-    const QHeaderView *header = m_widget->horizontalHeader();
-    const int frame = m_widget->frameWidth();
+    const QHeaderView *header = widget()->horizontalHeader();
+    const int frame = widget()->frameWidth();
     const QPoint local(point.x + frame, point.y + frame + (header->isHidden() ? 0 : header->height()));
-    return Point(m_widget->mapToGlobal(local));
+    return Point(widget()->mapToGlobal(local));
 }
 
 void ListBoxImpl::SetAcceptDrop(bool accept)
 {
     m_acceptDrops = accept;
-    if (m_widget)
-        m_widget->setAcceptDrops(m_rowsDragAndDrop || accept);
+    if (widget())
+        widget()->setAcceptDrops(m_rowsDragAndDrop || accept);
 }
 
 bool ListBoxImpl::IsAcceptDrop()
@@ -1201,16 +1191,16 @@ bool ListBoxImpl::IsAcceptDrop()
 
 bool ListBoxImpl::ShowTooltip(Point globalPosition)
 {
-    if (!m_widget)
+    if (!widget())
         return false;
     const QPoint global = globalPosition.ToQPoint();
     const Point p = ScreenToClient(globalPosition);
-    const QModelIndex index = m_widget->indexAt(p.ToQPoint());
+    const QModelIndex index = widget()->indexAt(p.ToQPoint());
     if (!index.isValid()) {
-        const QHeaderView *header = m_widget->horizontalHeader();
+        const QHeaderView *header = widget()->horizontalHeader();
         if (header->isHidden())
             return false;
-        const QTableWidgetItem *headerItem = m_widget->horizontalHeaderItem(header->logicalIndexAt(p.x));
+        const QTableWidgetItem *headerItem = widget()->horizontalHeaderItem(header->logicalIndexAt(p.x));
         if (!headerItem)
             return false;
         QToolTip::showText(global, headerItem->data(Qt::ToolTipRole).toString());
@@ -1220,16 +1210,16 @@ bool ListBoxImpl::ShowTooltip(Point globalPosition)
         return false;
     int column = -1;
     Size size;
-    const QTableWidgetItem *cell = m_widget->HitTest(p, nullptr, &column, &size);
+    const QTableWidgetItem *cell = widget()->HitTest(p, nullptr, &column, &size);
     if (!cell || cell->row() < 0)
         return false;
     if (column >= 0 && column < m_columnCount && m_columnWidths[size_t(column)] == -2)
         return false;
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QRect rect = m_widget->visualRect(index);
+    const QRect rect = widget()->visualRect(index);
     if (size.width < rect.width() || text.isEmpty())
         return false;
-    QToolTip::showText(global, text, m_widget, rect);
+    QToolTip::showText(global, text, widget(), rect);
     return true;
 }
 

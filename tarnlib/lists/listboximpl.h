@@ -1,12 +1,12 @@
 #pragma once
 
-#include "baseimplqt.h"
+#include "controlimplqt.h"
 #include "customqtablewidgetitem.h"
 #include "dataholder.h"
 #include "listbox.h"
+#include "listboxqt.h"
 
 #include <QImage>
-#include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 #include <QStringList>
@@ -21,11 +21,10 @@ namespace TarnLib {
 
 class HeaderProxyStyle;
 class ItemDelegate;
-class ListBoxQt;
 
 // The list box's Qt side: owns the widget until it gets a parent, and keeps the columns, the
 // attached values, the sorting and editing settings and the selection bookkeeping.
-class ListBoxImpl : public BaseImplQt
+class ListBoxImpl : public ControlImplQt<ListBoxQt>
 {
 public:
     explicit ListBoxImpl(ListBox &owner);
@@ -36,13 +35,11 @@ public:
     void SetAcceptDrop(bool accept) override;
     bool IsAcceptDrop() override;
     bool ShowTooltip(Point globalPosition) override;
-    QWidget *GetPtr() const override;
     virtual void ClearSel();
 
     // The list box is going; nothing calls it any more.
     void DetachOwner();
     ListBox *Owner() const { return m_owner; }
-    ListBoxQt *Widget() const;
 
     void SetBackgroundColor(int color);
     int GetBackgroundColor() const { return m_backgroundColor; }
@@ -154,6 +151,8 @@ private:
     void connectWidget();
     void onEditorClosed();
     QTableWidgetItem *item(int row, int column) const;
+    // -1 stands for the end; false for a row outside the list or a widget that is gone.
+    bool resolveInsertRow(int &row) const;
     CustomQTableWidgetItem *newCell(const QString &text);
     void setUpCheckBox(QTableWidgetItem *cell) const;
     void refitColumn(int column);
@@ -174,7 +173,6 @@ private:
     std::map<int, ListBox::EditMode> m_columnEditModes;
     QStringList m_columnNames{QStringLiteral("Col 1")};
     int m_defaultRowHeight = 14;
-    QPointer<ListBoxQt> m_widget;
     ListBox::CheckMode m_checkMode = ListBox::NoCheck;
     DataHolder m_itemData;
     int m_pinnedRowCount = 0;
@@ -189,7 +187,6 @@ private:
     ListBox::Editable m_editable = ListBox::EditNone;
     QPalette m_normalPalette;
     int m_inSelectionUpdate = 0;
-    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace TarnLib

@@ -22,71 +22,61 @@
 namespace TarnLib {
 
 TreeView::impl::impl(TreeView &owner)
-    : owner_(&owner)
+    : ControlImplQt<TreeViewQt>(&owner)
+    , owner_(&owner)
 {
-    widget_ = new TreeViewQt(&owner);
-    model_ = new QStandardItemModel(widget_);
-    item_delegate_ = new TreeViewItemDelegate(&owner, widget_);
-    widget_->setItemDelegate(item_delegate_);
-    widget_->setModel(model_);
-    widget_->setUniformRowHeights(true);
+    TreeViewQt *view = widget();
+    model_ = new QStandardItemModel(view);
+    item_delegate_ = new TreeViewItemDelegate(&owner, view);
+    view->setItemDelegate(item_delegate_);
+    view->setModel(model_);
+    view->setUniformRowHeights(true);
     SetConnections();
-    widget_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    style_sheet_ = widget_->styleSheet();
-    if (!widget_->isHeaderHidden())
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    style_sheet_ = view->styleSheet();
+    if (!view->isHeaderHidden())
         model_->setHorizontalHeaderLabels(QStringList(QString()));
     custom_style_ = new CustomStyle();
     // The widget keeps the style for its lifetime; as its child the style goes with it.
-    custom_style_->setParent(widget_);
-    widget_->setStyle(custom_style_);
+    custom_style_->setParent(view);
+    view->setStyle(custom_style_);
 }
 
 TreeView::impl::~impl()
 {
-    Disconnect();
+    DisconnectAll();
     delete image_list_;
     image_list_ = nullptr;
     if (tree_model_)
         tree_model_->SetImageList(nullptr);
     DetachOwner();
-    if (!widget_)
+    if (!widget())
         return;
     // The items refer to this object's sort function, data and scope, so a widget that outlives
     // the control is left empty.
     if (model_)
         model_->clear();
-    if (!widget_->parent())
-        delete widget_.data();
+    DeleteUnparentedWidget();
 }
 
 void TreeView::impl::DetachOwner()
 {
     owner_ = nullptr;
-    Disconnect();
-    if (widget_)
-        widget_->DetachOwner();
+    DisconnectAll();
+    if (TreeViewQt *view = widget())
+        view->DetachOwner();
     if (item_delegate_)
         item_delegate_->DetachOwner();
 }
 
-QWidget *TreeView::impl::GetPtr() const
-{
-    return widget_.data();
-}
-
-TreeViewQt *TreeView::impl::Widget() const
-{
-    return widget_.data();
-}
-
 QStandardItemModel *TreeView::impl::ItemModel() const
 {
-    return widget_ && !virtual_mode_ ? model_ : nullptr;
+    return widget() && !virtual_mode_ ? model_ : nullptr;
 }
 
 TreeModel *TreeView::impl::VirtualModel() const
 {
-    return widget_ && virtual_mode_ ? tree_model_ : nullptr;
+    return widget() && virtual_mode_ ? tree_model_ : nullptr;
 }
 
 bool TreeView::impl::IsLiveItem(QStandardItem *item) const
@@ -101,54 +91,45 @@ bool TreeView::impl::IsChecked(QStandardItem *item) const
     return item->data(Qt::CheckStateRole).toInt() != 0;
 }
 
-void TreeView::impl::Disconnect()
-{
-    for (const QMetaObject::Connection &connection : connections_)
-        QObject::disconnect(connection);
-    connections_.clear();
-}
-
 void TreeView::impl::SetConnections()
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view || !owner_)
         return;
     TreeView &owner = *owner_;
-    auto &c = connections_;
-    c.push_back(QObject::connect(view, &QAbstractItemView::clicked, view,
-                                 [this, &owner](const QModelIndex &index) { OnItemClick(owner, index); }));
-    c.push_back(QObject::connect(view, &QAbstractItemView::doubleClicked, view,
-                                 [this, &owner](const QModelIndex &index) {
-                                     if (!virtual_mode_ && model_)
-                                         owner.ItemDoubleClicked(model_->itemFromIndex(index));
-                                 }));
-    c.push_back(QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-                                 [this, &owner](const QItemSelection &selected, const QItemSelection &deselected) {
-                                     in_selection_change_ = true;
-                                     SelectionChanged(owner, selected, deselected);
-                                     in_selection_change_ = false;
-                                 }));
+    ConnectWidget(&QAbstractItemView::clicked,
+                  [this, &owner](const QModelIndex &index) { OnItemClick(owner, index); });
+    ConnectWidget(&QAbstractItemView::doubleClicked, [this, &owner](const QModelIndex &index) {
+        if (!virtual_mode_ && model_)
+            owner.ItemDoubleClicked(model_->itemFromIndex(index));
+    });
+    KeepConnection(QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                                    [this, &owner](const QItemSelection &selected, const QItemSelection &deselected) {
+                                        in_selection_change_ = true;
+                                        SelectionChanged(owner, selected, deselected);
+                                        in_selection_change_ = false;
+                                    }));
     if (!virtual_mode_) {
         view->setSelectionBehavior(QAbstractItemView::SelectItems);
         view->viewport()->repaint();
     }
-    c.push_back(QObject::connect(view, &QTreeView::expanded, view, [this, &owner](const QModelIndex &index) {
+    ConnectWidget(&QTreeView::expanded, [this, &owner](const QModelIndex &index) {
         if (virtual_mode_) {
             owner.VirtualItemExpanded(tree_model_ ? tree_model_->ItemFromIndex(index) : nullptr);
             return;
         }
         owner.ItemExpanded(model_ ? model_->itemFromIndex(index) : nullptr);
         FitFirstColumn();
-    }));
-    c.push_back(QObject::connect(view, &QTreeView::collapsed, view, [this, &owner](const QModelIndex &index) {
+    });
+    ConnectWidget(&QTreeView::collapsed, [this, &owner](const QModelIndex &index) {
         if (virtual_mode_) {
             owner.VirtualItemCollapsed(tree_model_ ? tree_model_->ItemFromIndex(index) : nullptr);
             return;
         }
         owner.ItemCollapsed(model_ ? model_->itemFromIndex(index) : nullptr);
         FitFirstColumn();
-    }));
-    c.push_back(QObject::connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, view, [this, &owner]() {
+    });
+    KeepConnection(QObject::connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, view, [this, &owner]() {
         if (virtual_mode_ || !item_delegate_)
             return;
         if (edited_item_)
@@ -156,20 +137,20 @@ void TreeView::impl::SetConnections()
         delete item_delegate_->TakeEditor();
     }));
     QAbstractItemModel *model = view->model();
-    c.push_back(QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [this]() {
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [this]() {
         if (!virtual_mode_)
             FitFirstColumn();
     }));
-    c.push_back(QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, [this]() {
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, [this]() {
         if (!virtual_mode_)
             FitFirstColumn();
     }));
     // Rows that go by any path (a move included) must not stay behind in the bookkeeping.
-    c.push_back(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, view,
-                                 [this](const QModelIndex &parent, int first, int last) {
-                                     if (!virtual_mode_)
-                                         ForgetRows(parent, first, last);
-                                 }));
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, view,
+                                    [this](const QModelIndex &parent, int first, int last) {
+                                        if (!virtual_mode_)
+                                            ForgetRows(parent, first, last);
+                                    }));
 }
 
 void TreeView::impl::ForgetRows(const QModelIndex &parent, int first, int last)
@@ -214,7 +195,7 @@ void TreeView::impl::ForgetItem(QStandardItem *item)
 
 void TreeView::impl::FitFirstColumn()
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view || view->wordWrap() || !view->updatesEnabled())
         return;
     view->header()->resizeSection(0, 0);
@@ -240,9 +221,9 @@ bool TreeView::impl::ReportsItemClick(TreeView &owner, const QModelIndex &index)
     if (!multi_selection_)
         return true;
     const bool control = QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier;
-    if (control && (!widget_ || check_mode_ == NoCheck))
+    if (control && (!widget() || check_mode_ == NoCheck))
         return false;
-    if (!widget_ || check_mode_ != UserCheck)
+    if (!widget() || check_mode_ != UserCheck)
         return true;
     return CheckClick(owner, index);
 }
@@ -252,13 +233,13 @@ bool TreeView::impl::ReportsItemClick(TreeView &owner, const QModelIndex &index)
 // is reported.
 bool TreeView::impl::CheckClick(TreeView &owner, const QModelIndex &index)
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     unsigned int flags = 0;
     QStandardItem *hit = HitTest(Point(view->viewport()->mapFromGlobal(QCursor::pos())), &flags);
     QStandardItem *prev = nullptr;
     if (hit && (flags & (HitOnIcon | HitOnItem | HitOnCheckBox))) {
         prev = last_clicked_item_;
-        if (IsRealTreeItem(hit) && widget_)
+        if (IsRealTreeItem(hit) && widget())
             view->setCurrentIndex(hit->index());
         if (flags & HitOnCheckBox) {
             owner.CheckBoxClicked(hit);
@@ -307,7 +288,7 @@ void TreeView::impl::CheckShiftRange(QStandardItem *hit, bool onBox)
         // C lies between A and B: the range shrinks back to C.
         SelItemRange(c, b, onBox, topOf(c, b) == c, false);
         range_end_ = c;
-        if (!onBox && IsRealTreeItem(c) && widget_)
+        if (!onBox && IsRealTreeItem(c) && widget())
             c->setCheckState(Qt::Checked);
     } else {
         const bool k = IsChecked(c);
@@ -341,7 +322,7 @@ bool TreeView::impl::SelItemRange(QStandardItem *from, QStandardItem *to, bool o
         }
         item = fromIsTop ? NextSibling(item) : PrevSibling(item);
     }
-    if (widget_ && !virtual_mode_ && IsRealTreeItem(to))
+    if (widget() && !virtual_mode_ && IsRealTreeItem(to))
         to->setCheckState(Qt::Checked);
     return true;
 }
@@ -380,7 +361,7 @@ void TreeView::impl::SetParentCheck(QStandardItem *item, bool checked)
                 return;
         }
         SetCheck(parent, true);
-    } else if (!checked && IsChecked(parent) && widget_ && !virtual_mode_) {
+    } else if (!checked && IsChecked(parent) && widget() && !virtual_mode_) {
         parent->setCheckState(Qt::Unchecked);
     }
 }
@@ -478,7 +459,7 @@ void TreeView::impl::Iterate(const QModelIndex &index, const QAbstractItemModel 
 
 void TreeView::impl::UpdateWrappedTextSizeHint(bool remove)
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view || !model_ || virtual_mode_)
         return;
     Iterate(view->rootIndex(), view->model(), [this, remove](const QModelIndex &index, int) {
@@ -489,7 +470,7 @@ void TreeView::impl::UpdateWrappedTextSizeHint(bool remove)
 
 bool TreeView::impl::ShowTooltip(Point globalPosition)
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view)
         return false;
     const QPoint screen = globalPosition.ToQPoint();
@@ -546,7 +527,7 @@ FontData TreeView::impl::GetFont()
 {
     FontData data;
     data.symbolFont = -1;
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view || virtual_mode_)
         return data;
     const QFontInfo info(view->font());
@@ -560,7 +541,7 @@ FontData TreeView::impl::GetFont()
 
 void TreeView::impl::SetAcceptDrop(bool accept)
 {
-    if (TreeViewQt *view = Widget(); view && !virtual_mode_)
+    if (TreeViewQt *view = widget(); view && !virtual_mode_)
         view->setAcceptDrops(accept || rows_drag_and_drop_);
     accept_drop_ = accept;
 }

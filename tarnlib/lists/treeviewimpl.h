@@ -1,13 +1,13 @@
 #pragma once
 
-#include "baseimplqt.h"
+#include "controlimplqt.h"
 #include "dataholder.h"
 #include "treeview.h"
 #include "treeviewitem.h"
+#include "treeviewqt.h"
 
 #include <QByteArray>
 #include <QItemSelection>
-#include <QMetaObject>
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
@@ -28,13 +28,12 @@ class CustomStyle;
 class ImageHashList;
 class TreeModel;
 class TreeViewItemDelegate;
-class TreeViewQt;
 class VirtualTreeDelegate;
 
 // The tree control's Qt side and state: it builds the widget, the models, the delegates and the
 // proxy style, turns the view's notices into the control's signals and carries every operation
 // of the control. The widget stays with its Qt parent; without one it is deleted here.
-class TreeView::impl : public BaseImplQt
+class TreeView::impl : public ControlImplQt<TreeViewQt>
 {
 public:
     explicit impl(TreeView &owner);
@@ -43,13 +42,11 @@ public:
     void SetAcceptDrop(bool accept) override;
     bool IsAcceptDrop() override;
     bool ShowTooltip(Point globalPosition) override;
-    QWidget *GetPtr() const override;
     virtual FontData GetFont();
 
     // The control is going; nothing calls it any more.
     void DetachOwner();
     TreeView *Owner() const { return owner_; }
-    TreeViewQt *Widget() const;
     // The item model while the widget exists and the item mode is on, else null.
     QStandardItemModel *ItemModel() const;
     // The node model while the widget exists and the virtual mode is on, else null.
@@ -207,7 +204,6 @@ public:
     std::unordered_map<QStandardItem *, std::wstring> tooltips_;
     TreeView::CompareFunction sort_func_;
     DataHolder item_data_;
-    QPointer<TreeViewQt> widget_;
     TreeView::CheckMode check_mode_ = TreeView::NoCheck;
     QString style_sheet_;
     bool has_buttons_ = true;
@@ -232,7 +228,6 @@ public:
     bool updates_enabled_ = true;
 
 private:
-    void Disconnect();
     bool ReportsItemClick(TreeView &owner, const QModelIndex &index);
     bool CheckClick(TreeView &owner, const QModelIndex &index);
     void CheckShiftRange(QStandardItem *hit, bool onBox);
@@ -251,6 +246,8 @@ private:
     // Null bytes, no type and a leading zero byte of anything but an icon are refused.
     static bool AcceptedPicture(const unsigned char *data, ImageTypes type);
     int AddImage(const unsigned char *data, int length, ImageTypes type, int size, const std::wstring &path);
+    // Adds the picture of a file; -1 when it does not read or is no image.
+    int AddImageFile(const std::wstring &path, int size);
     QModelIndex VirtualIndex(VirtTreeItem *node) const;
     void EnterVirtualMode();
     void LeaveVirtualMode();
@@ -258,7 +255,6 @@ private:
     TreeView *owner_;
     // The unwrapped tooltip texts, so that a new width wraps them afresh.
     std::unordered_map<QStandardItem *, std::wstring> tooltip_sources_;
-    std::vector<QMetaObject::Connection> connections_;
 };
 
 } // namespace TarnLib

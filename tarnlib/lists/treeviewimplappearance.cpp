@@ -60,12 +60,12 @@ void TreeView::impl::SetHeaderVisible(bool show)
         return;
     if (!header_label_set_)
         model_->setHorizontalHeaderLabels(QStringList(QString()));
-    widget_->setHeaderHidden(!show);
+    widget()->setHeaderHidden(!show);
 }
 
 bool TreeView::impl::IsHeaderVisible()
 {
-    return widget_ && !widget_->isHeaderHidden();
+    return widget() && !widget()->isHeaderHidden();
 }
 
 ImageHashList &TreeView::impl::Images()
@@ -98,20 +98,25 @@ int TreeView::impl::AddImage(const unsigned char *data, int length, ImageTypes t
     const int index = Images().EmplaceImage(data, length, type, path);
     if (index < 0)
         return -1;
-    widget_->setIconSize(QSize(size, size));
+    widget()->setIconSize(QSize(size, size));
     return index;
+}
+
+int TreeView::impl::AddImageFile(const std::wstring &path, int size)
+{
+    QByteArray bytes;
+    ImageTypes type = ImageTypeNone;
+    if (!ReadPictureFile(path, bytes, type))
+        return -1;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    return AddImage(data, bytes.size(), type, size, path);
 }
 
 int TreeView::impl::AddPicture(QStandardItem *item, const std::wstring &path, int size)
 {
     if (!ItemModel() || (item && !IsLiveItem(item)))
         return -1;
-    QByteArray bytes;
-    ImageTypes type = ImageTypeNone;
-    if (!ReadPictureFile(path, bytes, type))
-        return -1;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int index = AddImage(data, bytes.size(), type, size, path);
+    const int index = AddImageFile(path, size);
     if (index >= 0 && item)
         SetPicture(item, index);
     return index;
@@ -134,7 +139,7 @@ bool TreeView::impl::SetPicture(QStandardItem *item, int index)
         return false;
     image_list_->SetItemImage(item, index);
     item->setData(image_list_->GetImage(index), Qt::DecorationRole);
-    if (widget_->wordWrap())
+    if (widget()->wordWrap())
         SetWrappedTextSizeHint(item, false);
     return true;
 }
@@ -152,9 +157,9 @@ std::wstring TreeView::impl::GetItemPicturePath(QStandardItem *item)
 
 void TreeView::impl::SetUpdatesEnabled(bool enable)
 {
-    if (!widget_)
+    if (!widget())
         return;
-    widget_->setUpdatesEnabled(enable);
+    widget()->setUpdatesEnabled(enable);
     updates_enabled_ = enable;
 }
 
@@ -193,13 +198,13 @@ void TreeView::impl::SetFont(const FontData &font, bool applyToItems)
 {
     if (!ItemModel())
         return;
-    widget_->setFont(FontFrom(font, GetFont()));
+    widget()->setFont(FontFrom(font, GetFont()));
     if (applyToItems) {
         const std::vector<QStandardItem *> items = own_font_items_;
         for (QStandardItem *item : items)
             SetItemFont(item, font);
     }
-    if (widget_->wordWrap())
+    if (widget()->wordWrap())
         UpdateWrappedTextSizeHint(false);
 }
 
@@ -219,7 +224,7 @@ void TreeView::impl::SetItemFont(QStandardItem *item, const FontData &font)
     if (!IsLiveItem(item))
         return;
     item->setData(FontFrom(font, GetItemFont(item)), Qt::FontRole);
-    if (widget_->wordWrap())
+    if (widget()->wordWrap())
         SetWrappedTextSizeHint(item, false);
     if (std::find(own_font_items_.begin(), own_font_items_.end(), item) == own_font_items_.end())
         own_font_items_.push_back(item);
@@ -227,7 +232,7 @@ void TreeView::impl::SetItemFont(QStandardItem *item, const FontData &font)
 
 void TreeView::impl::AppendStyleSheet(const QString &rule)
 {
-    widget_->setStyleSheet(widget_->styleSheet() + rule);
+    widget()->setStyleSheet(widget()->styleSheet() + rule);
 }
 
 void TreeView::impl::SetBackgroundColor(RGBColor color)
@@ -255,7 +260,7 @@ int TreeView::impl::GetTextColor()
         return -1;
     if (text_color_ >= 0)
         return text_color_;
-    const QColor color = widget_->palette().color(QPalette::Current, QPalette::Text);
+    const QColor color = widget()->palette().color(QPalette::Current, QPalette::Text);
     return color.isValid() ? int(color.rgb() & 0xFFFFFF) : -1;
 }
 
@@ -263,10 +268,10 @@ void TreeView::impl::SetItemTextColor(QStandardItem *item, int color)
 {
     if (!IsLiveItem(item))
         return;
-    const QString sheet = widget_->styleSheet();
-    widget_->setStyleSheet(QString());
+    const QString sheet = widget()->styleSheet();
+    widget()->setStyleSheet(QString());
     item->setData(QColor(QRgb(color)), Qt::ForegroundRole);
-    widget_->setStyleSheet(sheet);
+    widget()->setStyleSheet(sheet);
     if (std::find(own_color_items_.begin(), own_color_items_.end(), item) == own_color_items_.end())
         own_color_items_.push_back(item);
 }
@@ -306,7 +311,7 @@ int TreeView::impl::GetItemHeight()
     if (!ItemModel())
         return -1;
     if (item_height_ < 0)
-        item_height_ = widget_->sizeHintForRow(0);
+        item_height_ = widget()->sizeHintForRow(0);
     return item_height_;
 }
 
@@ -318,7 +323,7 @@ void TreeView::impl::SetProxyFlag(int flag, bool set)
         custom_style_->flags_ |= flag;
     else
         custom_style_->flags_ &= ~flag;
-    widget_->setStyle(custom_style_);
+    widget()->setStyle(custom_style_);
 }
 
 void TreeView::impl::ApplyStyleFlag(int flag, bool add)
@@ -341,12 +346,12 @@ void TreeView::impl::ApplyStyleFlag(int flag, bool add)
     case StyleShowSelectionAlways:
         SetProxyFlag(CustomStyle::KeepInactiveSelection, add);
         if (add)
-            widget_->setStyleSheet(style_sheet_);
+            widget()->setStyleSheet(style_sheet_);
         else
             AppendStyleSheet(QStringLiteral("QTreeView::item:!active { background-color: transparent; }"));
         break;
     case StyleFullRowSelect:
-        widget_->setSelectionBehavior(add ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        widget()->setSelectionBehavior(add ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
         break;
     case StylePlusMinusButtons:
         SetProxyFlag(CustomStyle::PlusMinus, add);
@@ -373,54 +378,54 @@ void TreeView::impl::SetStyle(int remove, int add)
         if (remove > 0 && (remove & flag))
             ApplyStyleFlag(flag, false);
     }
-    widget_->viewport()->repaint();
+    widget()->viewport()->repaint();
 }
 
 void TreeView::impl::SetWrappedTextSizeHint(QStandardItem *item, bool remove)
 {
-    if (!IsLiveItem(item) || !widget_->updatesEnabled())
+    if (!IsLiveItem(item) || !widget()->updatesEnabled())
         return;
-    const QRect visual = widget_->visualRect(item->index());
-    int width = widget_->columnWidth(0) - widget_->horizontalScrollBar()->value() - visual.left();
+    const QRect visual = widget()->visualRect(item->index());
+    int width = widget()->columnWidth(0) - widget()->horizontalScrollBar()->value() - visual.left();
     const QIcon icon = qvariant_cast<QIcon>(item->data(Qt::DecorationRole));
     if (!icon.isNull())
-        width -= widget_->iconSize().width() + 4;
+        width -= widget()->iconSize().width() + 4;
     if (check_mode_ == UserCheck)
         width -= 20;
 
     QTextDocument document;
     const QVariant font = item->data(Qt::FontRole);
-    document.setDefaultFont(font.isValid() ? qvariant_cast<QFont>(font) : widget_->font());
+    document.setDefaultFont(font.isValid() ? qvariant_cast<QFont>(font) : widget()->font());
     document.setUseDesignMetrics(true);
     document.setPlainText(item->text());
     document.setPageSize(QSizeF(width, 2147483647));
     const int height = static_cast<int>(document.size().height() - 6);
 
-    widget_->setTextElideMode(Qt::ElideNone);
+    widget()->setTextElideMode(Qt::ElideNone);
     item->setData(remove ? QVariant() : QVariant(QSize(1, height)), Qt::SizeHintRole);
-    widget_->viewport()->update(visual);
+    widget()->viewport()->update(visual);
 }
 
 void TreeView::impl::EnableWordWrapText(bool enable)
 {
     if (!ItemModel())
         return;
-    widget_->setWordWrap(enable);
+    widget()->setWordWrap(enable);
     if (enable) {
-        widget_->setColumnWidth(0, widget_->width() - 2);
+        widget()->setColumnWidth(0, widget()->width() - 2);
         UpdateWrappedTextSizeHint(false);
     } else {
         UpdateWrappedTextSizeHint(true);
-        if (!widget_->updatesEnabled())
+        if (!widget()->updatesEnabled())
             return;
     }
-    widget_->header()->resizeSection(0, 0);
-    widget_->resizeColumnToContents(0);
+    widget()->header()->resizeSection(0, 0);
+    widget()->resizeColumnToContents(0);
 }
 
 bool TreeView::impl::IsEnabledWordWrapText()
 {
-    return ItemModel() && widget_->wordWrap();
+    return ItemModel() && widget()->wordWrap();
 }
 
 void TreeView::impl::SetItemTooltip(QStandardItem *item, const std::wstring &text)
@@ -458,12 +463,12 @@ void TreeView::impl::SetItemToolTipMaxWidth(int width)
 void TreeView::impl::EnableEditItems(bool enable)
 {
     if (ItemModel())
-        widget_->setEditTriggers(enable ? QAbstractItemView::DoubleClicked : QAbstractItemView::NoEditTriggers);
+        widget()->setEditTriggers(enable ? QAbstractItemView::DoubleClicked : QAbstractItemView::NoEditTriggers);
 }
 
 bool TreeView::impl::IsEnabledEditItems()
 {
-    return ItemModel() && widget_->editTriggers() != QAbstractItemView::NoEditTriggers;
+    return ItemModel() && widget()->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
 
 void TreeView::impl::DisableEditLabel(QStandardItem *item, bool disable)
@@ -474,18 +479,18 @@ void TreeView::impl::DisableEditLabel(QStandardItem *item, bool disable)
 
 bool TreeView::impl::IsDisabledEditLabel(QStandardItem *item)
 {
-    return widget_ && IsRealTreeItem(item) && item->model() && !item->isEditable();
+    return widget() && IsRealTreeItem(item) && item->model() && !item->isEditable();
 }
 
 Edit *TreeView::impl::EditLabel(QStandardItem *item)
 {
     if (!IsLiveItem(item) || !item->isEditable())
         return nullptr;
-    auto *delegate = qobject_cast<TreeViewItemDelegate *>(widget_->itemDelegate());
+    auto *delegate = qobject_cast<TreeViewItemDelegate *>(widget()->itemDelegate());
     if (!delegate)
         return nullptr;
     edited_item_ = item;
-    widget_->edit(item->index());
+    widget()->edit(item->index());
     Edit *editor = delegate->Editor();
     if (editor)
         editor->SetSelectAll();
@@ -514,22 +519,22 @@ bool TreeView::impl::EnableRowsDragAndDrop(bool enable)
         rows_drag_and_drop_ = false;
         return false;
     }
-    widget_->setDragEnabled(enable);
-    widget_->setDropIndicatorShown(enable);
+    widget()->setDragEnabled(enable);
+    widget()->setDropIndicatorShown(enable);
     if (enable) {
-        widget_->setDragDropMode(QAbstractItemView::InternalMove);
-        widget_->setDragDropOverwriteMode(false);
-        widget_->setDefaultDropAction(Qt::MoveAction);
+        widget()->setDragDropMode(QAbstractItemView::InternalMove);
+        widget()->setDragDropOverwriteMode(false);
+        widget()->setDefaultDropAction(Qt::MoveAction);
     }
     rows_drag_and_drop_ = enable;
-    widget_->setAcceptDrops(accept_drop_ || rows_drag_and_drop_);
+    widget()->setAcceptDrops(accept_drop_ || rows_drag_and_drop_);
     return true;
 }
 
 void TreeView::impl::SetDragAndDropCanMove(const TreeView::CanMoveFunction &canMove)
 {
-    if (widget_)
-        widget_->SetDragAndDropCanMove(canMove);
+    if (widget())
+        widget()->SetDragAndDropCanMove(canMove);
 }
 
 } // namespace TarnLib

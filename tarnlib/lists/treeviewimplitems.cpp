@@ -26,7 +26,7 @@ CustStandardItem *TreeView::impl::NewItem(const QString &text)
 void TreeView::impl::FinishNewItem(QStandardItem *item, const any &data)
 {
     SetItemData(item, data);
-    if (widget_ && widget_->wordWrap())
+    if (widget() && widget()->wordWrap())
         SetWrappedTextSizeHint(item, false);
 }
 
@@ -100,7 +100,7 @@ QStandardItem *TreeView::impl::AddSubItem(const std::wstring &text, const any &d
 
 int TreeView::impl::AddBatch(TreeView::ItemList &items, const ItemAdder &add)
 {
-    TreeViewQt *view = Widget();
+    TreeViewQt *view = widget();
     if (!view || virtual_mode_ || items.empty())
         return 0;
     view->setUpdatesEnabled(false);
@@ -193,7 +193,7 @@ int TreeView::impl::ChildCount(QStandardItem *item, bool recursive)
 
 QStandardItem *TreeView::impl::CurrentItem()
 {
-    return ItemModel() ? model_->itemFromIndex(widget_->currentIndex()) : nullptr;
+    return ItemModel() ? model_->itemFromIndex(widget()->currentIndex()) : nullptr;
 }
 
 void TreeView::impl::SetCurrentItem(QStandardItem *item)
@@ -201,9 +201,9 @@ void TreeView::impl::SetCurrentItem(QStandardItem *item)
     if (!ItemModel())
         return;
     if (!item)
-        widget_->setCurrentIndex(QModelIndex());
+        widget()->setCurrentIndex(QModelIndex());
     else if (IsLiveItem(item))
-        widget_->setCurrentIndex(item->index());
+        widget()->setCurrentIndex(item->index());
 }
 
 QStandardItem *TreeView::impl::GetRootItem()
@@ -256,7 +256,7 @@ QStandardItem *TreeView::impl::VisibleTopLevelItem(QStandardItem *item)
     QStandardItem *top = GetTopLevelItem(item);
     if (!top)
         return nullptr;
-    const QRect rect = widget_->visualRect(top->index());
+    const QRect rect = widget()->visualRect(top->index());
     return rect.isValid() && rect.top() >= 0 ? top : nullptr;
 }
 
@@ -270,7 +270,7 @@ bool TreeView::impl::SetItemText(QStandardItem *item, const std::wstring &text)
     if (!IsLiveItem(item))
         return false;
     item->setText(QString::fromStdWString(text));
-    if (widget_ && widget_->wordWrap())
+    if (widget() && widget()->wordWrap())
         SetWrappedTextSizeHint(item, false);
     return true;
 }
@@ -304,20 +304,20 @@ void TreeView::impl::SelectItem(QStandardItem *item, bool select)
     if (!IsLiveItem(item))
         return;
     if (!select) {
-        widget_->DeselectItem(item, false);
+        widget()->DeselectItem(item, false);
         return;
     }
-    if (multi_selection_ && widget_->IsAnyParentNodeSelected(item))
+    if (multi_selection_ && widget()->IsAnyParentNodeSelected(item))
         return;
-    widget_->ClearAllChildNodeState(item);
-    widget_->SelectItem(item, true);
+    widget()->ClearAllChildNodeState(item);
+    widget()->SelectItem(item, true);
 }
 
 bool TreeView::impl::IsSelectedItem(QStandardItem *item)
 {
     if (!IsLiveItem(item))
         return false;
-    const QModelIndexList selected = widget_->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = widget()->selectionModel()->selectedIndexes();
     return std::any_of(selected.begin(), selected.end(),
                        [this, item](const QModelIndex &index) { return model_->itemFromIndex(index) == item; });
 }
@@ -327,7 +327,7 @@ std::vector<QStandardItem *> TreeView::impl::SelectedItems()
     std::vector<QStandardItem *> items;
     if (!ItemModel())
         return items;
-    const QModelIndexList selected = widget_->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = widget()->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return items;
     // While deselected items are reported the selection is not yet settled.
@@ -344,13 +344,13 @@ void TreeView::impl::SetMultiSelection(bool enable)
         return;
     multi_selection_ = enable;
     if (enable) {
-        widget_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        widget()->setSelectionMode(QAbstractItemView::ExtendedSelection);
         return;
     }
-    widget_->clearSelection();
+    widget()->clearSelection();
     if (last_clicked_index_.isValid())
-        widget_->selectionModel()->select(last_clicked_index_, QItemSelectionModel::Select);
-    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
+        widget()->selectionModel()->select(last_clicked_index_, QItemSelectionModel::Select);
+    widget()->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 void TreeView::impl::SetSingleRoot(bool singleRoot)
@@ -362,12 +362,12 @@ void TreeView::impl::SetSingleRoot(bool singleRoot)
 void TreeView::impl::SetExpanded(QStandardItem *item, bool expand)
 {
     if (IsLiveItem(item))
-        widget_->setExpanded(item->index(), expand);
+        widget()->setExpanded(item->index(), expand);
 }
 
 bool TreeView::impl::IsExpanded(QStandardItem *item)
 {
-    return IsLiveItem(item) && widget_->isExpanded(item->index());
+    return IsLiveItem(item) && widget()->isExpanded(item->index());
 }
 
 void TreeView::impl::SetCheckMode(TreeView::CheckMode mode)
@@ -377,7 +377,7 @@ void TreeView::impl::SetCheckMode(TreeView::CheckMode mode)
     if (mode != NoCheck) {
         SetCheckableItems(true, nullptr);
         multi_selection_ = true;
-        widget_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        widget()->setSelectionMode(QAbstractItemView::ExtendedSelection);
         EnableRowsDragAndDrop(false);
     } else {
         SetCheckableItems(false, nullptr);
@@ -413,7 +413,7 @@ QStandardItem *TreeView::impl::HitTest(Point point, unsigned int *flags)
 {
     if (!ItemModel())
         return nullptr;
-    const QModelIndex index = widget_->indexAt(point.ToQPoint());
+    const QModelIndex index = widget()->indexAt(point.ToQPoint());
     QStandardItem *item = model_->itemFromIndex(index);
     if (!item) {
         if (flags)
@@ -429,19 +429,19 @@ QStandardItem *TreeView::impl::HitTest(Point point, unsigned int *flags)
     option.displayAlignment = Qt::Alignment(alignment ? alignment : int(Qt::AlignLeft | Qt::AlignVCenter));
     option.text = item->text();
     option.features |= QStyleOptionViewItem::HasDisplay;
-    const QRect r = widget_->visualRect(index);
+    const QRect r = widget()->visualRect(index);
     option.rect = r;
     const QIcon icon = qvariant_cast<QIcon>(item->data(Qt::DecorationRole));
     if (!icon.isNull()) {
         option.icon = icon;
-        option.decorationSize = widget_->iconSize();
+        option.decorationSize = widget()->iconSize();
         option.features |= QStyleOptionViewItem::HasDecoration;
     }
     const bool checkable = item->isCheckable();
     if (checkable)
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    QStyle *style = widget_->style();
-    const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget_);
+    QStyle *style = widget()->style();
+    const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget());
 
     const int h = r.height();
     QRect button;
@@ -454,7 +454,7 @@ QStandardItem *TreeView::impl::HitTest(Point point, unsigned int *flags)
     }
     QRect picture;
     if (!icon.isNull()) {
-        const QRect source = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, widget_);
+        const QRect source = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, widget());
         picture = source;
         if (checkable) {
             const int s = check.left() - indent.right();
@@ -486,9 +486,9 @@ Rect TreeView::impl::GetItemRect(QStandardItem *item, bool textWidth)
 {
     if (!IsLiveItem(item))
         return Rect(0, 0, -1, -1);
-    Rect rect(widget_->visualRect(item->index()));
+    Rect rect(widget()->visualRect(item->index()));
     if (textWidth)
-        rect.right = rect.left + widget_->sizeHintForIndex(item->index()).width() - 1;
+        rect.right = rect.left + widget()->sizeHintForIndex(item->index()).width() - 1;
     return rect;
 }
 
@@ -507,7 +507,7 @@ void TreeView::impl::SortChildren(QStandardItem *item, bool recursive)
     if (IsRealTreeItem(item) && !item->index().isValid())
         return;
     sort_scope_ = {item, recursive};
-    widget_->sortByColumn(0, Qt::AscendingOrder);
+    widget()->sortByColumn(0, Qt::AscendingOrder);
 }
 
 } // namespace TarnLib

@@ -18,12 +18,12 @@ namespace TarnLib {
 
 void TreeView::impl::SetVirtualMode(bool enable)
 {
-    if (!widget_ || enable == virtual_mode_)
+    if (!widget() || enable == virtual_mode_)
         return;
     current_virtual_item_ = nullptr;
     tooltip_virtual_item_ = nullptr;
-    Disconnect();
-    widget_->reset();
+    DisconnectAll();
+    widget()->reset();
     if (tree_model_)
         tree_model_->SetImageList(nullptr);
     delete image_list_;
@@ -38,18 +38,18 @@ void TreeView::impl::SetVirtualMode(bool enable)
 void TreeView::impl::EnterVirtualMode()
 {
     if (!tree_model_)
-        tree_model_ = new TreeModel(widget_);
-    if (widget_->model() == tree_model_)
+        tree_model_ = new TreeModel(widget());
+    if (widget()->model() == tree_model_)
         return;
     RemoveAllItems(true);
-    widget_->setModel(nullptr);
-    widget_->setModel(tree_model_);
+    widget()->setModel(nullptr);
+    widget()->setModel(tree_model_);
     if (!virtual_delegate_)
-        virtual_delegate_ = new VirtualTreeDelegate(widget_);
-    widget_->setItemDelegate(virtual_delegate_);
-    widget_->setUniformRowHeights(true);
-    widget_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    widget_->header()->setStretchLastSection(false);
+        virtual_delegate_ = new VirtualTreeDelegate(widget());
+    widget()->setItemDelegate(virtual_delegate_);
+    widget()->setUniformRowHeights(true);
+    widget()->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    widget()->header()->setStretchLastSection(false);
     SetConnections();
     delete model_;
     model_ = nullptr;
@@ -58,17 +58,17 @@ void TreeView::impl::EnterVirtualMode()
 void TreeView::impl::LeaveVirtualMode()
 {
     if (!model_)
-        model_ = new QStandardItemModel(widget_);
-    if (widget_->model() == model_)
+        model_ = new QStandardItemModel(widget());
+    if (widget()->model() == model_)
         return;
     if (tree_model_)
         tree_model_->clear();
     current_virtual_item_ = nullptr;
-    widget_->setModel(nullptr);
-    widget_->setModel(model_);
+    widget()->setModel(nullptr);
+    widget()->setModel(model_);
     if (!item_delegate_)
-        item_delegate_ = new TreeViewItemDelegate(owner_, widget_);
-    widget_->setItemDelegate(item_delegate_);
+        item_delegate_ = new TreeViewItemDelegate(owner_, widget());
+    widget()->setItemDelegate(item_delegate_);
     SetConnections();
     delete tree_model_;
     tree_model_ = nullptr;
@@ -125,7 +125,7 @@ bool TreeView::impl::SetItemData(VirtTreeItem *node, const any &data)
 
 VirtTreeItem *TreeView::impl::RootItem()
 {
-    auto *nodes = widget_ ? qobject_cast<TreeModel *>(widget_->model()) : nullptr;
+    auto *nodes = widget() ? qobject_cast<TreeModel *>(widget()->model()) : nullptr;
     return nodes ? nodes->Root() : nullptr;
 }
 
@@ -169,12 +169,7 @@ int TreeView::impl::AddPicture(VirtTreeItem *node, const std::wstring &path, int
 {
     if (!VirtualModel() || !node)
         return -1;
-    QByteArray bytes;
-    ImageTypes type = ImageTypeNone;
-    if (!ReadPictureFile(path, bytes, type))
-        return -1;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int index = AddImage(data, bytes.size(), type, size, path);
+    const int index = AddImageFile(path, size);
     if (index >= 0)
         node->SetIcon(index);
     return index;
@@ -226,9 +221,9 @@ void TreeView::impl::SetCurrentVirtualItem(VirtTreeItem *node)
     if (!nodes)
         return;
     if (node) {
-        widget_->setCurrentIndex(VirtualIndex(node));
+        widget()->setCurrentIndex(VirtualIndex(node));
     } else {
-        widget_->clearSelection();
+        widget()->clearSelection();
         current_virtual_item_ = nullptr;
     }
     nodes->Update();
@@ -237,12 +232,12 @@ void TreeView::impl::SetCurrentVirtualItem(VirtTreeItem *node)
 void TreeView::impl::SetExpanded(VirtTreeItem *node, bool expand)
 {
     if (VirtualModel() && node)
-        widget_->setExpanded(VirtualIndex(node), expand);
+        widget()->setExpanded(VirtualIndex(node), expand);
 }
 
 bool TreeView::impl::IsExpanded(VirtTreeItem *node)
 {
-    return VirtualModel() && node && widget_->isExpanded(VirtualIndex(node));
+    return VirtualModel() && node && widget()->isExpanded(VirtualIndex(node));
 }
 
 void TreeView::impl::EnableVirtualItemCheckboxes(bool enable)
@@ -293,7 +288,7 @@ bool TreeView::impl::IsCheckedAllVirtualItems()
 
 bool TreeView::impl::SetSortFunc(const TreeView::VirtualCompareFunction &compare)
 {
-    auto *nodes = widget_ ? qobject_cast<TreeModel *>(widget_->model()) : nullptr;
+    auto *nodes = widget() ? qobject_cast<TreeModel *>(widget()->model()) : nullptr;
     if (!nodes)
         return false;
     nodes->SetCompareFunction(compare);
@@ -306,7 +301,7 @@ void TreeView::impl::SortVirtChildren(VirtTreeItem *node, bool recursive)
     if (!nodes)
         return;
     nodes->SetSortRoot(node, recursive);
-    widget_->sortByColumn(0, Qt::AscendingOrder);
+    widget()->sortByColumn(0, Qt::AscendingOrder);
 }
 
 bool TreeView::impl::SetBoldTextPosition(VirtTreeItem *node, int first, int last)

@@ -1,6 +1,8 @@
 #include "zx_array.h"
 #include "zx_segmentedarray.h"
 
+#include "allocatorslots.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -22,20 +24,7 @@ struct CountingAllocator {
     int allowed = -1;
     std::set<void*> live;
 
-    CountingAllocator()
-    {
-        slots.AllocDebug = [](IZX_Allocator* a, size_t size, const char*, int) {
-            return self(a)->Alloc(size);
-        };
-        slots.Alloc = [](IZX_Allocator* a, size_t size) { return self(a)->Alloc(size); };
-        slots.ReallocDebug = [](IZX_Allocator* a, void* p, size_t size, const char*, int) {
-            return self(a)->Realloc(p, size);
-        };
-        slots.Realloc = [](IZX_Allocator* a, void* p, size_t size) {
-            return self(a)->Realloc(p, size);
-        };
-        slots.Free = [](IZX_Allocator* a, void* p) { self(a)->Free(p); };
-    }
+    CountingAllocator() { BindAllocatorSlots<CountingAllocator>(slots); }
     ~CountingAllocator() { EXPECT_TRUE(live.empty()); }
 
     static CountingAllocator* self(IZX_Allocator* a) { return reinterpret_cast<CountingAllocator*>(a); }

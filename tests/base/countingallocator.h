@@ -3,6 +3,7 @@
 #ifndef ZX_TESTS_COUNTINGALLOCATOR_H
 #define ZX_TESTS_COUNTINGALLOCATOR_H
 
+#include "allocatorslots.h"
 #include "zx_memory.h"
 
 #include <cstdlib>
@@ -10,25 +11,7 @@
 
 class CountingAllocator {
 public:
-    CountingAllocator()
-    {
-        m_Allocator.allocator.AllocDebug = [](IZX_Allocator* a, size_t size, const char*, int) {
-            return self(a)->Allocate(size);
-        };
-        m_Allocator.allocator.Alloc = [](IZX_Allocator* a, size_t size) {
-            return self(a)->Allocate(size);
-        };
-        m_Allocator.allocator.ReallocDebug = [](IZX_Allocator* a, void* p, size_t size, const char*,
-                                                int) { return self(a)->Reallocate(p, size); };
-        m_Allocator.allocator.Realloc = [](IZX_Allocator* a, void* p, size_t size) {
-            return self(a)->Reallocate(p, size);
-        };
-        m_Allocator.allocator.Free = [](IZX_Allocator* a, void* p) {
-            if (p)
-                ++self(a)->frees;
-            free(p);
-        };
-    }
+    CountingAllocator() { BindAllocatorSlots<CountingAllocator>(m_Allocator.allocator); }
     CountingAllocator(const CountingAllocator&) = delete;
     CountingAllocator& operator=(const CountingAllocator&) = delete;
 
@@ -44,6 +27,9 @@ public:
     std::vector<size_t> sizes; // every successful request, in order
 
 private:
+    template <class Owner>
+    friend void BindAllocatorSlots(IZX_Allocator& slots);
+
     struct Table {
         IZX_Allocator allocator;
         CountingAllocator* owner;
@@ -51,7 +37,7 @@ private:
 
     static CountingAllocator* self(IZX_Allocator* a) { return reinterpret_cast<Table*>(a)->owner; }
 
-    void* Allocate(size_t size)
+    void* Alloc(size_t size)
     {
         if (m_bFailing)
             return nullptr;
@@ -60,15 +46,22 @@ private:
         return malloc(size ? size : 1);
     }
 
-    void* Reallocate(void* p, size_t size)
+    void* Realloc(void* p, size_t size)
     {
         if (m_bFailing)
             return nullptr;
         if (!p)
-            return Allocate(size);
+            return Alloc(size);
         ++reallocations;
         sizes.push_back(size);
         return realloc(p, size ? size : 1);
+    }
+
+    void Free(void* p)
+    {
+        if (p)
+            ++frees;
+        free(p);
     }
 
     Table m_Allocator{{}, this};

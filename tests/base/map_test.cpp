@@ -1,6 +1,7 @@
 #include "zx_compactmap.h"
 #include "zx_map.h"
 
+#include "allocatorslots.h"
 #include "countingmemory.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +26,7 @@ struct RecordingAllocator {
     std::set<void*> live;
     bool refuse = false;
 
-    RecordingAllocator()
-    {
-        slots.Alloc = [](IZX_Allocator* a, size_t size) { return self(a)->Alloc(size); };
-        slots.AllocDebug = [](IZX_Allocator* a, size_t size, const char*, int) {
-            return self(a)->Alloc(size);
-        };
-        slots.Realloc = [](IZX_Allocator* a, void* p, size_t size) {
-            return self(a)->Realloc(p, size);
-        };
-        slots.ReallocDebug = [](IZX_Allocator* a, void* p, size_t size, const char*, int) {
-            return self(a)->Realloc(p, size);
-        };
-        slots.Free = [](IZX_Allocator* a, void* p) {
-            EXPECT_EQ(self(a)->live.erase(p), 1u);
-            free(p);
-        };
-    }
+    RecordingAllocator() { BindAllocatorSlots<RecordingAllocator>(slots); }
     ~RecordingAllocator() { EXPECT_TRUE(live.empty()); }
 
     static RecordingAllocator* self(IZX_Allocator* a)
@@ -67,6 +52,11 @@ struct RecordingAllocator {
         void* q = realloc(p, size);
         live.insert(q);
         return q;
+    }
+    void Free(void* p)
+    {
+        EXPECT_EQ(live.erase(p), 1u);
+        free(p);
     }
 };
 

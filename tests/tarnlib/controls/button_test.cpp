@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "button.h"
 #include "buttonboxqt.h"
 #include "buttonimpl.h"
@@ -34,6 +36,8 @@ using TarnLib::Button;
 using TarnLib::ButtonQt;
 using TarnLib::ButtonSheets;
 using TarnLib::StylesheetUtil;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -50,22 +54,6 @@ QString declaration(const QString &sheet, const QString &selector, const QString
         }
     }
     return QString();
-}
-
-QByteArray pngBytes(int width, int height, QColor colour = Qt::blue)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-const unsigned char *data(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
 // A shown window holding one library push button.
@@ -216,9 +204,9 @@ TEST_F(ButtonTest, RepeatedStylesKeepTheText)
 
 TEST_F(ButtonTest, IconAboveTextMovesTheTextIntoTheArrangement)
 {
-    const QByteArray png = pngBytes(64, 64);
+    const QByteArray png = pngBytes(64, 64, Qt::blue);
     button->SetText(L"Print");
-    button->LoadPicture(data(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
+    button->LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
     EXPECT_FALSE(widget()->icon().isNull());
 
     button->UseTextAndIcon(Button::StyleIconAboveText);
@@ -467,8 +455,8 @@ TEST_F(ButtonTest, LinkShowsTheFocusFrameForKeyboardFocusOnly)
 TEST_F(ButtonTest, PicturesAreScaledIntoTheButton)
 {
     widget()->resize(40, 30);
-    const QByteArray png = pngBytes(64, 64);
-    button->LoadPicture(data(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleToSize, 0, false);
+    const QByteArray png = pngBytes(64, 64, Qt::blue);
+    button->LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleToSize, 0, false);
     EXPECT_EQ(impl()->NormalPicture().size(), QSize(27, 17));
     EXPECT_TRUE(widget()->isFlat());
     EXPECT_EQ(widget()->iconSize(), QSize(27, 17));
@@ -488,7 +476,7 @@ TEST_F(ButtonTest, IconsAreReadFromFilesAndBytes)
     QBuffer buffer(&ico);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(QImage(32, 32, QImage::Format_ARGB32).save(&buffer, "ICO"));
-    button->LoadPicture(data(ico), ico.size(), TarnLib::ImageTypeIco, TarnLib::ScaleNone, 32, false);
+    button->LoadPicture(bytesOf(ico), ico.size(), TarnLib::ImageTypeIco, TarnLib::ScaleNone, 32, false);
     EXPECT_EQ(impl()->NormalPicture().size(), QSize(32, 32));
 
     QTemporaryDir dir;
@@ -502,10 +490,10 @@ TEST_F(ButtonTest, IconsAreReadFromFilesAndBytes)
 
 TEST_F(ButtonTest, PictureThatDoesNotLoadLeavesTheNormalPicture)
 {
-    const QByteArray png = pngBytes(16, 16);
-    button->LoadPicture(data(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
+    const QByteArray png = pngBytes(16, 16, Qt::blue);
+    button->LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
     const QByteArray junk("not a picture");
-    button->LoadPictureDisabled(data(junk), junk.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
+    button->LoadPictureDisabled(bytesOf(junk), junk.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0, false);
     button->LoadPictureDisabled(nullptr, 0, TarnLib::ImageTypeIco, TarnLib::ScaleNone, 0, false);
     button->LoadPictureDisabled(L"/no/such/file.ico", TarnLib::ScaleNone, 16, false);
     EXPECT_TRUE(impl()->DisabledPicture().isNull());

@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "contextmenu.h"
 #include "edit.h"
 #include "editqt.h"
@@ -6,7 +8,6 @@
 #include "tarnuiexception.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
@@ -28,19 +29,10 @@
 #include <vector>
 
 using namespace TarnLib;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
-
-QByteArray pngBytes(Qt::GlobalColor color)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Records the showing instead of running the menu modally.
 class RecordingMenu : public ContextMenu
@@ -407,8 +399,8 @@ TEST_F(EditTest, ExtendedButtonShowsItsHoverImageWhileHovered)
 
 TEST_F(EditTest, ExtendedButtonImageFromBytes)
 {
-    const QByteArray png = pngBytes(Qt::red);
-    const auto *data = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    const auto *data = bytesOf(png);
     edit->ExtendedButtonSetImage(data, png.size(), ImageTypePng, false);
     EXPECT_TRUE(widget()->normalIcon().isNull());
 

@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "baseimplqt.h"
 #include "label.h"
 #include "labelqt.h"
@@ -20,6 +22,8 @@
 #include <vector>
 
 using TarnLib::Label;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -33,17 +37,6 @@ QByteArray animatedGif()
         0x21, 0xf9, 4, 0, 10, 0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 1, 0,
         0x3b};
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
-}
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // One icon file holding square images of the given sizes, in that order: Qt writes single
@@ -312,15 +305,13 @@ TEST_F(LabelTest, GifFileShowsItsFirstFrameUntilPlayed)
 TEST_F(LabelTest, GifBytesShowAnAnimationAndAPixmapReplacesIt)
 {
     const QByteArray gif = animatedGif();
-    label.LoadPicture(reinterpret_cast<const unsigned char *>(gif.constData()), gif.size(), TarnLib::ImageTypeGif,
-                      TarnLib::ScaleNone, 0);
+    label.LoadPicture(bytesOf(gif), gif.size(), TarnLib::ImageTypeGif, TarnLib::ScaleNone, 0);
     QPointer<QMovie> movie = widget()->movie();
     ASSERT_FALSE(movie.isNull());
     EXPECT_TRUE(movie->isValid());
 
-    const QByteArray png = pngBytes(9, 7);
-    label.LoadPicture(reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng,
-                      TarnLib::ScaleNone, 0);
+    const QByteArray png = pngBytes(9, 7, Qt::blue);
+    label.LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0);
     EXPECT_EQ(widget()->movie(), nullptr);
     EXPECT_TRUE(movie.isNull()) << "the label drops the animation it no longer shows";
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).size(), QSize(9, 7));
@@ -347,8 +338,7 @@ TEST_F(LabelTest, IconIsPickedAtTheLabelsSmallerSide)
     label.LoadPicture(path.toStdWString(), TarnLib::ScaleNone, 16);
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).width(), 16);
 
-    label.LoadPicture(reinterpret_cast<const unsigned char *>(icon.constData()), icon.size(), TarnLib::ImageTypeIco,
-                      TarnLib::ScaleNone, 0);
+    label.LoadPicture(bytesOf(icon), icon.size(), TarnLib::ImageTypeIco, TarnLib::ScaleNone, 0);
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).width(), 20);
 }
 
@@ -362,8 +352,8 @@ TEST_F(LabelTest, FileWithTwoSuffixesIsLoadedAsAPlainPixmap)
 
 TEST_F(LabelTest, PicturesAreScaledByMode)
 {
-    const QByteArray png = pngBytes(40, 20);
-    const auto *data = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(40, 20, Qt::blue);
+    const auto *data = bytesOf(png);
     widget()->resize(80, 30);
     label.LoadPicture(data, png.size(), TarnLib::ImageTypePng, TarnLib::ScaleToWidth, 0);
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).size(), QSize(80, 40));
@@ -373,16 +363,13 @@ TEST_F(LabelTest, PicturesAreScaledByMode)
 
 TEST_F(LabelTest, UnreadablePictureKeepsThePreviousContent)
 {
-    const QByteArray png = pngBytes(5, 5);
-    label.LoadPicture(reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng,
-                      TarnLib::ScaleNone, 0);
+    const QByteArray png = pngBytes(5, 5, Qt::blue);
+    label.LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleNone, 0);
     const QByteArray junk("not a picture");
     for (TarnLib::ImageTypes type : {TarnLib::ImageTypePng, TarnLib::ImageTypeIco, TarnLib::ImageTypeGif})
-        label.LoadPicture(reinterpret_cast<const unsigned char *>(junk.constData()), junk.size(), type,
-                          TarnLib::ScaleNone, 0);
+        label.LoadPicture(bytesOf(junk), junk.size(), type, TarnLib::ScaleNone, 0);
     label.LoadPicture(folder.filePath(QStringLiteral("missing.png")).toStdWString(), TarnLib::ScaleNone, 0);
-    label.LoadPicture(reinterpret_cast<const unsigned char *>(png.constData()), -1, TarnLib::ImageTypePng,
-                      TarnLib::ScaleNone, 0);
+    label.LoadPicture(bytesOf(png), -1, TarnLib::ImageTypePng, TarnLib::ScaleNone, 0);
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).size(), QSize(5, 5));
     EXPECT_EQ(widget()->movie(), nullptr);
 }

@@ -1,16 +1,12 @@
 #include "doublespinedit.h"
 #include "doublespineditqt.h"
+#include "spinboxtest.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -33,20 +29,12 @@ using namespace TarnLib;
 
 namespace {
 
-class PicaPointTest : public testing::Test
+class PicaPointTest : public tarnlibtest::SpinBoxTest<DoubleSpinEdit, DoubleSpinEditQt>
 {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        spin = std::make_unique<DoubleSpinEdit>();
-        ASSERT_TRUE(spin->Create(window.get()));
-        layout->addWidget(widget());
-        window->setGeometry(100, 100, 200, 80);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(SpinBoxTest::SetUp());
         spin->SupportPicaPoints(true);
         widget()->setFocus();
         spin->ValueChanged.Connect([this](double) { ++plainChanges; });
@@ -55,20 +43,14 @@ protected:
             [this](PicaPoint value, double step) { arrows.emplace_back(value, step); });
     }
 
-    DoubleSpinEditQt *widget() const { return static_cast<DoubleSpinEditQt *>(spin->GetPlatformHandle()); }
-    QLineEdit *line() const { return widget()->findChild<QLineEdit *>(); }
-    QString text() const { return line()->text(); }
-
+    // Only the changes of the typing count, not that of the emptied text.
     void retype(const char *keys)
     {
-        line()->selectAll();
-        QTest::keyClick(widget(), Qt::Key_Delete);
+        clearText();
         changes.clear();
         QTest::keyClicks(widget(), keys);
     }
 
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<DoubleSpinEdit> spin;
     int plainChanges = 0;
     std::vector<PicaPoint> changes;
     std::vector<std::pair<PicaPoint, double>> arrows;
@@ -133,8 +115,7 @@ TEST_F(PicaPointTest, TypingReportsEveryKeystrokeAndFocusLossSetsTheValueQuietly
     retype("4p6");
     EXPECT_EQ(changes, (std::vector<PicaPoint>{{4, 0}, {4, 0}, {4, 6}}));
     changes.clear();
-    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(widget(), &event);
+    loseFocus();
     EXPECT_TRUE(changes.empty());
     EXPECT_DOUBLE_EQ(spin->GetValue(), 4.6);
     EXPECT_EQ(text(), QStringLiteral("4p6.00"));

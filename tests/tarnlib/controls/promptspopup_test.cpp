@@ -1,12 +1,12 @@
+#include "../tarnlibtestsupport.h"
+
 #include "promptspopup.h"
 #include "promptspopupqt.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +17,8 @@
 
 using TarnLib::PromptsPopup;
 using TarnLib::PromptsPopupQt;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -43,17 +45,6 @@ protected:
     QLineEdit *edit = nullptr;
     PromptsPopup prompt;
 };
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -224,8 +215,8 @@ TEST_F(PromptsPopupTest, IconFromBytesAndFromFiles)
     prompt.Show(true, -1, -1);
     EXPECT_EQ(label()->text(), QStringLiteral("text"));
 
-    const QByteArray png = pngBytes();
-    prompt.SetTitleIcon(reinterpret_cast<const unsigned char *>(png.constData()), png.size());
+    const QByteArray png = pngBytes(4, 4, Qt::red);
+    prompt.SetTitleIcon(bytesOf(png), png.size());
     prompt.Show(true, -1, -1);
     EXPECT_TRUE(label()->text().contains(QStringLiteral("base64, iVBOR")));
 

@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "radiobutton.h"
 #include "radiobuttonqt.h"
 #include "tarnlibconfig.h"
@@ -5,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include <string>
 
 using TarnLib::RadioButton;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -46,17 +49,6 @@ protected:
     std::unique_ptr<RadioButton> buttons[2];
     std::string log;
 };
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -94,9 +86,8 @@ TEST_F(RadioButtonTest, SetCheckIsSilentUntilTheNextClick)
 TEST_F(RadioButtonTest, PictureReplacesTheText)
 {
     buttons[0]->SetText(L"Page");
-    const QByteArray png = pngBytes(64, 64);
-    buttons[0]->LoadPicture(reinterpret_cast<const unsigned char *>(png.constData()), png.size(),
-                            TarnLib::ImageTypePng, TarnLib::ScaleToSize, 0);
+    const QByteArray png = pngBytes(64, 64, Qt::blue);
+    buttons[0]->LoadPicture(bytesOf(png), png.size(), TarnLib::ImageTypePng, TarnLib::ScaleToSize, 0);
     EXPECT_TRUE(widget(0)->text().isEmpty());
     EXPECT_EQ(widget(0)->iconSize(), QSize(100, 20));
     EXPECT_EQ(widget(0)->icon().availableSizes(), QList<QSize>{QSize(100, 20)});

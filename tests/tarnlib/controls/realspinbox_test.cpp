@@ -1,17 +1,13 @@
 #include "doublespinedit.h"
 #include "doublespineditqt.h"
+#include "spinboxtest.h"
 #include "tarnuiexception.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,44 +17,17 @@ namespace {
 
 using Arrow = std::pair<double, double>;
 
-class DoubleSpinEditTest : public testing::Test
+class DoubleSpinEditTest : public tarnlibtest::SpinBoxTest<DoubleSpinEdit, DoubleSpinEditQt>
 {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        spin = std::make_unique<DoubleSpinEdit>();
-        ASSERT_TRUE(spin->Create(window.get()));
-        layout->addWidget(widget());
-        window->setGeometry(100, 100, 200, 80);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(SpinBoxTest::SetUp());
         widget()->setFocus();
         spin->ValueChanged.Connect([this](double value) { values.push_back(value); });
         spin->ArrowValueChanged.Connect([this](double value, double step) { arrows.emplace_back(value, step); });
     }
 
-    DoubleSpinEditQt *widget() const { return static_cast<DoubleSpinEditQt *>(spin->GetPlatformHandle()); }
-    QLineEdit *line() const { return widget()->findChild<QLineEdit *>(); }
-    QString text() const { return line()->text(); }
-
-    void retype(const char *keys)
-    {
-        line()->selectAll();
-        QTest::keyClick(widget(), Qt::Key_Delete);
-        QTest::keyClicks(widget(), keys);
-    }
-
-    void loseFocus()
-    {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(widget(), &event);
-    }
-
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<DoubleSpinEdit> spin;
     std::vector<double> values;
     std::vector<Arrow> arrows;
 };

@@ -1,19 +1,16 @@
+#include "spinboxtest.h"
 #include "spinedit.h"
 #include "spineditqt.h"
 #include "tarnuiexception.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QStyleOptionSpinBox>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,20 +21,12 @@ namespace {
 
 using Arrow = std::pair<long long, long long>;
 
-class SpinEditTest : public testing::Test
+class SpinEditTest : public tarnlibtest::SpinBoxTest<SpinEdit, SpinEditQt>
 {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        spin = std::make_unique<SpinEdit>();
-        ASSERT_TRUE(spin->Create(window.get()));
-        layout->addWidget(widget());
-        window->setGeometry(100, 100, 200, 80);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(SpinBoxTest::SetUp());
         widget()->setFocus();
         spin->ValueChanged.Connect([this](long long value) {
             values.push_back(value);
@@ -47,23 +36,6 @@ protected:
             arrows.emplace_back(value, step);
             order.push_back("arrow");
         });
-    }
-
-    SpinEditQt *widget() const { return static_cast<SpinEditQt *>(spin->GetPlatformHandle()); }
-    QLineEdit *line() const { return widget()->findChild<QLineEdit *>(); }
-    QString text() const { return line()->text(); }
-
-    void retype(const char *keys)
-    {
-        line()->selectAll();
-        QTest::keyClick(widget(), Qt::Key_Delete);
-        QTest::keyClicks(widget(), keys);
-    }
-
-    void loseFocus()
-    {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(widget(), &event);
     }
 
     QPoint arrowCentre(QStyle::SubControl arrow) const
@@ -84,8 +56,6 @@ protected:
         QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<SpinEdit> spin;
     std::vector<long long> values;
     std::vector<Arrow> arrows;
     std::vector<std::string> order;

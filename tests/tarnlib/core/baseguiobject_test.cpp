@@ -1,14 +1,13 @@
 #include "baseguiobject.h"
-#include "baseimplqt.h"
 #include "promptspopup.h"
 #include "tarnlibconfig.h"
 #include "tarnuiexception.h"
+#include "widgetimpl.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QPointer>
 #include <QSizePolicy>
 #include <QTest>
 #include <QTimerEvent>
@@ -22,20 +21,9 @@
 #include <vector>
 
 using namespace TarnLib;
+using tarnlibtest::WidgetImpl;
 
 namespace {
-
-class WidgetImpl : public BaseImplQt
-{
-public:
-    explicit WidgetImpl(QWidget *widget)
-        : m_widget(widget)
-    { }
-    QWidget *GetPtr() const override { return m_widget.data(); }
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 // The smallest control: a widget that the test hands in, without a parent until Create.
 class TestControl : public BaseGUIObject

@@ -529,42 +529,41 @@ private:
     bool m_opened = false;
 };
 
+void giveOneItemMenu(const std::shared_ptr<BaseGUIObject> &control)
+{
+    auto menu = std::make_shared<TarnLib::ContextMenu>();
+    ASSERT_TRUE(menu->Create(control->GetPlatformWindow()));
+    menu->AddItem(L"Item", TarnLib::ContextMenu::Callback([] {}), 0);
+    control->InsertContextMenu(menu);
+}
+
+bool requestOpensPopup(QWidget *widget, QContextMenuEvent &request)
+{
+    PopupCloser closer;
+    QCoreApplication::sendEvent(widget, &request);
+    QTest::qWait(100);
+    return closer.Opened();
+}
+
 TEST_F(EventHelperTest, ContextMenuRequestsShowTheControlsMenuUnlessHandled)
 {
     const auto button = Control(L"button");
-    auto menu = std::make_shared<TarnLib::ContextMenu>();
-    ASSERT_TRUE(menu->Create(Widget(L"button")));
-    menu->AddItem(L"Item", TarnLib::ContextMenu::Callback([] {}), 0);
-    button->InsertContextMenu(menu);
+    ASSERT_NO_FATAL_FAILURE(giveOneItemMenu(button));
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(1, 1));
-
-    PopupCloser shown;
-    QCoreApplication::sendEvent(Widget(L"button"), &request);
-    QTest::qWait(100);
-    EXPECT_TRUE(shown.Opened());
+    EXPECT_TRUE(requestOpensPopup(Widget(L"button"), request));
 
     Record(button, [](Event *event) { return event->GetType() == Event::ContextMenu; });
-    PopupCloser handled;
     request.setAccepted(false);
-    QCoreApplication::sendEvent(Widget(L"button"), &request);
-    QTest::qWait(100);
-    EXPECT_FALSE(handled.Opened());
+    EXPECT_FALSE(requestOpensPopup(Widget(L"button"), request));
     EXPECT_EQ(ReceivedTypes(), std::vector<int>{Event::ContextMenu});
 }
 
 TEST_F(EventHelperTest, TreeViewsRunNoMenuOfTheControlBase)
 {
     const auto tree = Control(L"tree");
-    auto menu = std::make_shared<TarnLib::ContextMenu>();
-    ASSERT_TRUE(menu->Create(Widget(L"tree")));
-    menu->AddItem(L"Item", TarnLib::ContextMenu::Callback([] {}), 0);
-    tree->InsertContextMenu(menu);
+    ASSERT_NO_FATAL_FAILURE(giveOneItemMenu(tree));
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(1, 1));
-
-    PopupCloser closer;
-    QCoreApplication::sendEvent(Widget(L"tree"), &request);
-    QTest::qWait(100);
-    EXPECT_FALSE(closer.Opened());
+    EXPECT_FALSE(requestOpensPopup(Widget(L"tree"), request));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "baseimplqt.h"
 #include "button.h"
 #include "dialog.h"
@@ -5,9 +7,7 @@
 #include "formfiles.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -27,22 +27,13 @@ using formfiles::Item;
 using formfiles::TextProperty;
 using TarnLib::BaseGUIObject;
 using TarnLib::Dialog;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
 const QString tipStart = QStringLiteral("<div style = 'white-space:pre'>");
 const QString tipEnd = QStringLiteral("</div>");
-
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class PresentationTest : public ::testing::Test
 {
@@ -293,8 +284,8 @@ TEST_F(PresentationTest, CursorTypesPushAndPopOverrideCursors)
     EXPECT_TRUE(QGuiApplication::overrideCursor()->pixmap().isNull()) << "no custom cursor yet";
     m_dialog->SetCursorType(TarnLib::CursorDefault);
 
-    const QByteArray png = pngBytes();
-    const auto *data = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    const auto *data = bytesOf(png);
     EXPECT_TRUE(m_dialog->LoadCustomCursor(data, png.size(), 1, 2, TarnLib::ImageTypePng));
     m_dialog->SetCursorType(TarnLib::CursorNone);
     ASSERT_TRUE(QGuiApplication::overrideCursor());
@@ -304,8 +295,8 @@ TEST_F(PresentationTest, CursorTypesPushAndPopOverrideCursors)
 
 TEST_F(PresentationTest, CustomCursorLoadsReportFailure)
 {
-    const QByteArray png = pngBytes();
-    const auto *data = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    const auto *data = bytesOf(png);
     EXPECT_FALSE(m_dialog->LoadCustomCursor(data, png.size(), 0, 0, TarnLib::ImageTypeGif));
     EXPECT_FALSE(m_dialog->LoadCustomCursor(nullptr, png.size(), 0, 0, TarnLib::ImageTypePng));
     EXPECT_FALSE(m_dialog->LoadCustomCursor(data, 0, 0, 0, TarnLib::ImageTypePng));

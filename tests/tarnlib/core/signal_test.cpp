@@ -1,11 +1,10 @@
 #include "baseguiobject.h"
-#include "baseimplqt.h"
 #include "boundhandlerwrapper.h"
 #include "signal.h"
 #include "tarnuiexception.h"
+#include "widgetimpl.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -19,20 +18,9 @@
 #include <vector>
 
 using namespace TarnLib;
+using tarnlibtest::WidgetImpl;
 
 namespace {
-
-class WidgetImpl : public BaseImplQt
-{
-public:
-    explicit WidgetImpl(QWidget *widget)
-        : m_widget(widget)
-    { }
-    QWidget *GetPtr() const override { return m_widget.data(); }
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 class Receiver : public BaseGUIObject
 {

@@ -1,3 +1,5 @@
+#include "../tarnlibtestsupport.h"
+
 #include "combobox.h"
 #include "comboboxqt.h"
 #include "baseimpl.h"
@@ -6,7 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
@@ -34,24 +35,10 @@ using TarnLib::any;
 using TarnLib::any_cast;
 using TarnLib::ComboBox;
 using TarnLib::ComboBoxQt;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-const unsigned char *bytesOf(const QByteArray &data)
-{
-    return reinterpret_cast<const unsigned char *>(data.constData());
-}
 
 class ComboBoxTest : public ::testing::Test
 {
@@ -198,8 +185,8 @@ TEST_F(ComboBoxTest, FirstPictureFixesScaleModeAndIconSize)
 {
     fill({L"a", L"b", L"c"});
     widget->resize(125, 30);
-    const QByteArray wide = pngOf(40, 20);
-    const QByteArray tall = pngOf(10, 40);
+    const QByteArray wide = pngBytes(40, 20, Qt::red);
+    const QByteArray tall = pngBytes(10, 40, Qt::red);
 
     combo->AddPicture(0, bytesOf(wide), wide.size(), TarnLib::ImageTypePng, TarnLib::ScaleToWidth, TarnLib::Size(),
                       TarnLib::BitmapTypeDefault);

@@ -1,9 +1,10 @@
+#include "../tarnlibtestsupport.h"
+
 #include "contextmenu.h"
 #include "contextmenuqt.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include <memory>
 
 using TarnLib::ContextMenu;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -24,17 +27,6 @@ constexpr int ReadOnly = 1;
 constexpr int EmptyClipboard = 2;
 constexpr int Checkable = 4;
 constexpr int Checked = 8;
-
-QByteArray pngOf(QColor color)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QRgb iconColour(const QAction *action)
 {
@@ -311,19 +303,19 @@ TEST_F(ContextMenuTest, CallbackMayDestroyTheMenuWhileItIsShown)
 
 TEST_F(ContextMenuTest, FirstPictureOfAStateStays)
 {
-    const QByteArray red = pngOf(Qt::red);
-    const QByteArray blue = pngOf(Qt::blue);
-    const auto bytes = [](const QByteArray &data) { return reinterpret_cast<const unsigned char *>(data.constData()); };
+    const QByteArray red = pngBytes(16, 16, Qt::red);
+    const QByteArray blue = pngBytes(16, 16, Qt::blue);
     const int item = menu->AddItem(L"item", noop, 0);
 
-    menu->AddPictureToItem(item, bytes(red), red.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
+    menu->AddPictureToItem(item, bytesOf(red), red.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
     EXPECT_EQ(iconColour(actionOf(item)), QColor(Qt::red).rgb());
-    menu->AddPictureToItem(item, bytes(blue), blue.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
+    menu->AddPictureToItem(item, bytesOf(blue), blue.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault,
+                           false);
     EXPECT_EQ(iconColour(actionOf(item)), QColor(Qt::red).rgb());
 
     menu->AddPictureToItem(item, nullptr, 10, TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
-    menu->AddPictureToItem(item, bytes(red), 3, TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
-    menu->AddPictureToItem(99, bytes(blue), blue.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
+    menu->AddPictureToItem(item, bytesOf(red), 3, TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
+    menu->AddPictureToItem(99, bytesOf(blue), blue.size(), TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, false);
     EXPECT_EQ(iconColour(actionOf(item)), QColor(Qt::red).rgb());
 }
 
@@ -356,9 +348,9 @@ TEST_F(ContextMenuTest, CheckedPictureFollowsTheCheckState)
 
 TEST_F(ContextMenuTest, ChoosingAnItemRefreshesItsPicture)
 {
-    const QByteArray blue = pngOf(Qt::blue);
+    const QByteArray blue = pngBytes(16, 16, Qt::blue);
     const int item = menu->AddItem(L"toggle", noop, Checkable);
-    menu->AddPictureToItem(item, reinterpret_cast<const unsigned char *>(blue.constData()), blue.size(),
+    menu->AddPictureToItem(item, bytesOf(blue), blue.size(),
                            TarnLib::ImageTypePng, 0, TarnLib::BitmapTypeDefault, true);
     EXPECT_TRUE(actionOf(item)->icon().isNull());
 

@@ -1,11 +1,13 @@
+#include "../tarnlibtestsupport.h"
+
 #include "listbox.h"
+#include "listboxrows.h"
 #include "listboximpl.h"
 #include "listboxqt.h"
 #include "tarnlibobjectfactory.h"
 #include "tarnuiexception.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
@@ -20,24 +22,10 @@
 using TarnLib::any;
 using TarnLib::any_cast;
 using TarnLib::ListBox;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
-
-QByteArray pngBytes(QColor color, int size = 16)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-const unsigned char *bytesOf(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
-}
 
 class ListBoxTest : public ::testing::Test
 {
@@ -54,19 +42,8 @@ protected:
 
     TarnLib::ListBoxQt *widget() const { return static_cast<TarnLib::ListBoxQt *>(list->GetPlatformHandle()); }
 
-    void addRows(std::initializer_list<const wchar_t *> texts)
-    {
-        for (const wchar_t *text : texts)
-            list->AddItem(text, any());
-    }
-
-    std::vector<std::wstring> column0() const
-    {
-        std::vector<std::wstring> texts;
-        for (int row = 0; row < list->Count(); ++row)
-            texts.push_back(list->GetItem(row, 0));
-        return texts;
-    }
+    void addRows(std::initializer_list<const wchar_t *> texts) { tarnlibtest::addRows(*list, texts); }
+    std::vector<std::wstring> column0() const { return tarnlibtest::columnTexts(*list, 0); }
 
     QWidget parent;
     std::shared_ptr<ListBox> list;
@@ -407,7 +384,7 @@ TEST_F(ListBoxTest, PicturesComeFromBytesFilesAndSystemIcons)
 {
     list->SetColumnsCount(2);
     list->AddItemEx({L"a", L"b"}, any());
-    const QByteArray png = pngBytes(Qt::red);
+    const QByteArray png = pngBytes(16, 16, Qt::red);
     list->AddPictureEx(0, 1, bytesOf(png), png.size(), TarnLib::ImageTypePng, 20, TarnLib::BitmapTypeDefault);
     EXPECT_FALSE(widget()->item(0, 1)->icon().isNull());
     EXPECT_EQ(widget()->iconSize(), QSize(20, 20));

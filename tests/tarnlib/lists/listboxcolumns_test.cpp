@@ -1,12 +1,13 @@
+#include "../tarnlibtestsupport.h"
+
 #include "customqtablewidgetitem.h"
 #include "headerproxystyle.h"
 #include "listbox.h"
+#include "listboxrows.h"
 #include "listboximpl.h"
 #include "listboxqt.h"
 
-#include <QBuffer>
 #include <QHeaderView>
-#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,19 +19,10 @@
 using TarnLib::any;
 using TarnLib::any_cast;
 using TarnLib::ListBox;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class ListBoxColumnsTest : public ::testing::Test
 {
@@ -45,13 +37,7 @@ protected:
 
     QTableWidget *widget() const { return static_cast<QTableWidget *>(list->GetPlatformHandle()); }
 
-    std::vector<std::wstring> column(int c) const
-    {
-        std::vector<std::wstring> texts;
-        for (int row = 0; row < list->Count(); ++row)
-            texts.push_back(list->GetItem(row, c));
-        return texts;
-    }
+    std::vector<std::wstring> column(int c) const { return tarnlibtest::columnTexts(*list, c); }
 
     QWidget parent;
     std::shared_ptr<ListBox> list;
@@ -88,8 +74,8 @@ TEST_F(ListBoxColumnsTest, NamingAColumnShowsTheHeader)
 
 TEST_F(ListBoxColumnsTest, HeaderTooltipAndPictureNeedTheNamesApplied)
 {
-    const QByteArray png = pngBytes();
-    const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(16, 16, Qt::blue);
+    const auto *bytes = bytesOf(png);
     list->SetHeaderTooltip(0, L"tip");
     list->AddPictureToHeader(0, bytes, png.size(), TarnLib::ImageTypePng, 24, TarnLib::BitmapTypeDefault);
     EXPECT_EQ(widget()->horizontalHeaderItem(0), nullptr);
@@ -296,13 +282,8 @@ TEST_F(ListBoxColumnsTest, EditSettingsDecideTriggersAndCellModes)
 
 TEST_F(ListBoxColumnsTest, ButtonsColumnFollowsColumnCountChanges)
 {
-    QImage image(10, 10, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(10, 10, Qt::green);
+    const auto *bytes = bytesOf(png);
 
     list->AddRowButton(bytes, png.size(), TarnLib::ImageTypePng);
     EXPECT_EQ(widget()->columnCount(), 2);
@@ -326,13 +307,8 @@ TEST_F(ListBoxColumnsTest, ButtonsColumnIsAsWideAsTheFirstRowIsHigh)
 {
     list->AddItem(L"a", any());
     list->SetItemsHeight(30);
-    QImage image(10, 10, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    list->AddRowButton(reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng);
+    const QByteArray png = pngBytes(10, 10, Qt::green);
+    list->AddRowButton(bytesOf(png), png.size(), TarnLib::ImageTypePng);
     EXPECT_EQ(widget()->columnWidth(1), 30);
 }
 

@@ -1,10 +1,11 @@
+#include "../tarnlibtestsupport.h"
+
 #include "headerproxystyle.h"
 #include "listbox.h"
 #include "listboximpl.h"
 #include "listboxqt.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,8 @@
 using TarnLib::any;
 using TarnLib::HeaderProxyStyle;
 using TarnLib::ListBox;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -25,17 +28,6 @@ const QColor pictureColour(255, 0, 0);
 const QColor buttonColour(0, 160, 0);
 const QColor lightColour(1, 200, 3);
 const QColor midlightColour(200, 0, 200);
-
-QByteArray pngBytes(QColor colour, int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QIcon iconOf(QColor colour, int size)
 {
@@ -152,8 +144,8 @@ TEST_F(ListBoxPaintTest, ButtonsColumnGetsAnItemAndItsPictureOnALightSelectedCel
 {
     list->AddItem(L"a", any());
     list->AddItem(L"b", any());
-    const QByteArray png = pngBytes(buttonColour, 8);
-    list->AddRowButton(reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng);
+    const QByteArray png = pngBytes(8, 8, buttonColour);
+    list->AddRowButton(bytesOf(png), png.size(), TarnLib::ImageTypePng);
     EXPECT_EQ(widget()->item(0, 1), nullptr);
     list->SetSel(0, true);
 
@@ -170,11 +162,9 @@ TEST_F(ListBoxPaintTest, SelectedPictureStandsOnALightStrip)
 {
     list->AddItem(L"text", any());
     list->AddItem(L"other", any());
-    const QByteArray png = pngBytes(pictureColour, 16);
-    list->AddPicture(0, reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng,
-                     16, TarnLib::BitmapTypeDefault);
-    list->AddPicture(1, reinterpret_cast<const unsigned char *>(png.constData()), png.size(), TarnLib::ImageTypePng,
-                     16, TarnLib::BitmapTypeDefault);
+    const QByteArray png = pngBytes(16, 16, pictureColour);
+    list->AddPicture(0, bytesOf(png), png.size(), TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault);
+    list->AddPicture(1, bytesOf(png), png.size(), TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault);
     list->SetSel(0, true);
     const QImage image = render();
     const QRect selected = cellRect(0, 0);
@@ -192,9 +182,8 @@ TEST_F(ListBoxPaintTest, HeaderUsesTheListsProxyStyle)
     auto *style = qobject_cast<HeaderProxyStyle *>(widget()->horizontalHeader()->style());
     ASSERT_NE(style, nullptr);
     list->SetColumnName(0, L"Name");
-    const QByteArray png = pngBytes(pictureColour, 16);
-    list->AddPictureToHeader(0, reinterpret_cast<const unsigned char *>(png.constData()), png.size(),
-                             TarnLib::ImageTypePng, 24, TarnLib::BitmapTypeDefault);
+    const QByteArray png = pngBytes(16, 16, pictureColour);
+    list->AddPictureToHeader(0, bytesOf(png), png.size(), TarnLib::ImageTypePng, 24, TarnLib::BitmapTypeDefault);
     list->SetHeaderPictureAlign(0, ListBox::HeaderPictureAfterText);
     EXPECT_EQ(style->GetHeaderItemStyle(0), ListBox::HeaderPictureAfterText);
     const QImage header = widget()->horizontalHeader()->grab().toImage();

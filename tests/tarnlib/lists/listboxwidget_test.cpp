@@ -1,16 +1,17 @@
+#include "../tarnlibtestsupport.h"
+
 #include "combobox.h"
 #include "edit.h"
 #include "itemdelegate.h"
 #include "listbox.h"
+#include "listboxrows.h"
 #include "listboximpl.h"
 #include "listboxqt.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -27,19 +28,10 @@
 using TarnLib::any;
 using TarnLib::ListBox;
 using TarnLib::ListBoxQt;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
-
-QByteArray pngBytes(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct EditorEvent
 {
@@ -82,19 +74,8 @@ protected:
     ListBoxQt *widget() const { return static_cast<ListBoxQt *>(list->GetPlatformHandle()); }
     TarnLib::ListBoxImpl *impl() const { return static_cast<TarnLib::ListBoxImpl *>(list->GetBaseImpl().get()); }
 
-    void addRows(std::initializer_list<const wchar_t *> texts)
-    {
-        for (const wchar_t *text : texts)
-            list->AddItem(text, any());
-    }
-
-    std::vector<std::wstring> column0() const
-    {
-        std::vector<std::wstring> texts;
-        for (int row = 0; row < list->Count(); ++row)
-            texts.push_back(list->GetItem(row, 0));
-        return texts;
-    }
+    void addRows(std::initializer_list<const wchar_t *> texts) { tarnlibtest::addRows(*list, texts); }
+    std::vector<std::wstring> column0() const { return tarnlibtest::columnTexts(*list, 0); }
 
     // Presses use the cursor position, as the pointer stands when the press arrives.
     void press(QPoint viewportPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -324,8 +305,8 @@ TEST_F(ListBoxWidgetTest, HitTestReportsCellPartsButtonsAndEmptySpace)
     list->SetColumnsCount(2);
     list->SetColumnWidth(0, 150);
     list->AddItemEx({L"a", L"b"}, any());
-    const QByteArray png = pngBytes(10);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(10, 10, Qt::darkGreen);
+    const auto *bytes = bytesOf(png);
     list->AddPicture(0, bytes, png.size(), TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault);
     list->AddRowButton(bytes, png.size(), TarnLib::ImageTypePng);
 

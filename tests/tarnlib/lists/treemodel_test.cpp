@@ -1,10 +1,11 @@
+#include "../tarnlibtestsupport.h"
+
 #include "imagehashlist.h"
 #include "treemodel.h"
 #include "virttreeitem.h"
 #include "virtualtreedelegate.h"
 
 #include <QAbstractItemModelTester>
-#include <QBuffer>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -20,6 +21,8 @@
 
 using TarnLib::TreeModel;
 using TarnLib::VirtTreeItem;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -67,17 +70,6 @@ void expectChecks(const VirtTreeItem *node, bool checked, bool checkAll, const c
 {
     EXPECT_EQ(node->GetChecked(), checked) << what;
     EXPECT_EQ(node->IsCheckAll(), checkAll) << what;
-}
-
-QByteArray pngBytes(QColor colour)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 // Collects the text that is painted, piece by piece, with the weight of its font.
@@ -285,9 +277,8 @@ TEST_F(TreeModelTest, DataByRole)
     EXPECT_FALSE(model.data(index, Qt::DecorationRole).isValid()) << "no image list";
     TarnLib::ImageHashList images;
     model.SetImageList(&images);
-    const QByteArray png = pngBytes(Qt::green);
-    const int picture = images.EmplaceImage(reinterpret_cast<const unsigned char *>(png.constData()), png.size(),
-                                            TarnLib::ImageTypePng, L"green.png");
+    const QByteArray png = pngBytes(4, 4, Qt::green, QImage::Format_RGB32);
+    const int picture = images.EmplaceImage(bytesOf(png), png.size(), TarnLib::ImageTypePng, L"green.png");
     ASSERT_EQ(picture, 1);
     EXPECT_FALSE(model.data(index, Qt::DecorationRole).isValid()) << "the node has no picture";
     node->SetIcon(5);

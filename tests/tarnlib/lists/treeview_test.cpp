@@ -1,12 +1,11 @@
 #include "treeviewfixture.h"
 
 #include "../core/formfiles.h"
+#include "../tarnlibtestsupport.h"
 #include "dialog.h"
 #include "tarnuiexception.h"
 
-#include <QBuffer>
 #include <QCursor>
-#include <QImage>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -18,6 +17,8 @@
 using TarnLib::any;
 using TarnLib::any_cast;
 using TarnLib::TreeView;
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 namespace {
 
@@ -176,16 +177,8 @@ TEST_F(TreeViewTest, RemoveItemForgetsTheSubtree)
 
 TEST_F(TreeViewTest, RemoveAllItemsClearsPicturesOnRequest)
 {
-    const QByteArray png = [] {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }();
-    const auto *data = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    const auto *data = bytesOf(png);
     int emitted = 0;
     tree->AllItemsAboutToBeRemoved.Connect([&emitted] { ++emitted; });
 

@@ -1,12 +1,12 @@
 #include "treeviewfixture.h"
 
+#include "../tarnlibtestsupport.h"
+
 #include "edit.h"
 #include "treeviewitemdelegate.h"
 #include "treeviewstyle.h"
 
-#include <QBuffer>
 #include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -17,26 +17,8 @@
 using TarnLib::any;
 using TarnLib::FontData;
 using TarnLib::TreeView;
-
-namespace {
-
-QByteArray pngBytes(int size, Qt::GlobalColor color)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-const unsigned char *raw(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
-}
-
-} // namespace
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 TEST_F(TreeViewTest, HeaderLabelAndVisibility)
 {
@@ -52,22 +34,23 @@ TEST_F(TreeViewTest, HeaderLabelAndVisibility)
 TEST_F(TreeViewTest, PicturesFromBytes)
 {
     QStandardItem *a = top(L"a");
-    const QByteArray red = pngBytes(8, Qt::red);
-    const QByteArray green = pngBytes(9, Qt::green);
+    const QByteArray red = pngBytes(8, 8, Qt::red);
+    const QByteArray green = pngBytes(9, 9, Qt::green);
     const unsigned char zero[] = {0, 0, 0, 1};
     EXPECT_EQ(tree->AddPicture(a, zero, 4, TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault), -1);
-    EXPECT_EQ(tree->AddPicture(a, raw(red), red.size(), TarnLib::ImageTypeNone, 16, TarnLib::BitmapTypeDefault), -1);
+    EXPECT_EQ(tree->AddPicture(a, bytesOf(red), red.size(), TarnLib::ImageTypeNone, 16, TarnLib::BitmapTypeDefault),
+              -1);
     EXPECT_EQ(tree->AddPicture(a, static_cast<const unsigned char *>(nullptr), 4, TarnLib::ImageTypePng, 16,
                                TarnLib::BitmapTypeDefault), -1);
     EXPECT_FALSE(tree->SetPicture(a, 0));
 
-    const int index = tree->AddPicture(static_cast<QStandardItem *>(nullptr), raw(red), red.size(),
+    const int index = tree->AddPicture(static_cast<QStandardItem *>(nullptr), bytesOf(red), red.size(),
                                        TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault);
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(a->data(Qt::DecorationRole).isValid());
     EXPECT_TRUE(tree->SetPicture(a, index));
     EXPECT_FALSE(qvariant_cast<QIcon>(a->data(Qt::DecorationRole)).isNull());
-    EXPECT_EQ(tree->AddPicture(a, raw(green), green.size(), TarnLib::ImageTypePng, 32, TarnLib::BitmapTypeDefault),
+    EXPECT_EQ(tree->AddPicture(a, bytesOf(green), green.size(), TarnLib::ImageTypePng, 32, TarnLib::BitmapTypeDefault),
               2);
     EXPECT_EQ(widget()->iconSize(), QSize(32, 32));
     EXPECT_FALSE(tree->SetPicture(a, -1));
@@ -80,7 +63,7 @@ TEST_F(TreeViewTest, PicturesFromFilesRememberTheirPath)
     const QString path = dir.filePath(QStringLiteral("b\u00e9b\u00e9.png"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pngBytes(8, Qt::red));
+    file.write(pngBytes(8, 8, Qt::red));
     file.close();
     EXPECT_EQ(tree->AddPicture(a, path.toStdWString(), 16, TarnLib::BitmapTypeDefault), 1);
     EXPECT_EQ(tree->GetItemPicturePath(a), path.toStdWString());

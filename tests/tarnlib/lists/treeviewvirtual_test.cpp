@@ -1,11 +1,11 @@
 #include "treeviewfixture.h"
 
+#include "../tarnlibtestsupport.h"
+
 #include "treemodel.h"
 #include "virttreeitem.h"
 
-#include <QBuffer>
 #include <QHeaderView>
-#include <QImage>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,21 +16,8 @@ using TarnLib::any;
 using TarnLib::any_cast;
 using TarnLib::TreeView;
 using TarnLib::VirtTreeItem;
-
-namespace {
-
-QByteArray pngBytes(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
+using tarnlibtest::bytesOf;
+using tarnlibtest::pngBytes;
 
 class TreeViewVirtualTest : public TreeViewTest
 {
@@ -206,8 +193,8 @@ TEST_F(TreeViewVirtualTest, CurrentNodeSelectionAndExpansion)
 
 TEST_F(TreeViewVirtualTest, RemoveAllNodesKeepsPictures)
 {
-    const QByteArray png = pngBytes(8);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::blue);
+    const auto *bytes = bytesOf(png);
     VirtTreeItem *n = node(L"n");
     tree->SetCurrentVirtualItem(n);
     EXPECT_EQ(tree->AddPicture(n, bytes, png.size(), TarnLib::ImageTypePng, 20, TarnLib::BitmapTypeDefault), 1);
@@ -224,8 +211,8 @@ TEST_F(TreeViewVirtualTest, RemoveAllNodesKeepsPictures)
 TEST_F(TreeViewVirtualTest, NodePicturesFromBytesAndFiles)
 {
     VirtTreeItem *n = node(L"n");
-    const QByteArray png = pngBytes(8);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData());
+    const QByteArray png = pngBytes(8, 8, Qt::blue);
+    const auto *bytes = bytesOf(png);
     const unsigned char zero[] = {0, 1, 2};
     EXPECT_FALSE(tree->SetPicture(n, 1));
     EXPECT_EQ(tree->AddPicture(n, static_cast<const unsigned char *>(nullptr), 3, TarnLib::ImageTypePng, 16,
@@ -237,7 +224,7 @@ TEST_F(TreeViewVirtualTest, NodePicturesFromBytesAndFiles)
     const QString path = dir.filePath(QStringLiteral("pic.png"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pngBytes(12));
+    file.write(pngBytes(12, 12, Qt::blue));
     file.close();
     const int index = tree->AddPicture(n, path.toStdWString(), 16, TarnLib::BitmapTypeDefault);
     EXPECT_EQ(index, 1);
