@@ -150,7 +150,7 @@ constexpr int kLongestName = 64;
 
 struct HashedName {
     uint32_t hash;
-    uint16_t codePage;
+    const CharsetName* pName;
 };
 
 struct NameTable {
@@ -159,11 +159,41 @@ struct NameTable {
     NameTable()
     {
         for (int i = 0; i < kNameCount; ++i)
-            entries[i] = {ZX_HashCode_String_GetA(kNames[i].name, -1, true), kNames[i].codePage};
+            entries[i] = {ZX_HashCode_String_GetA(kNames[i].name, -1, true), &kNames[i]};
         std::sort(entries, entries + kNameCount,
                   [](const HashedName& a, const HashedName& b) { return a.hash < b.hash; });
     }
 };
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// Case-blind match of a caller's name against a table name (ASCII, lower case).
+bool sameName(const char* name, int length, const char* tableName)
+{
+    for (int i = 0; i < length; ++i) {
+        if (!tableName[i] || foldAscii(name[i]) != tableName[i])
+            return false;
+    }
+    return tableName[length] == 0;
+}
+
+// The hash narrows the search; the name itself decides, since distinct names
+// may share a hash.
+uint16_t findName(uint32_t hash, const char* name, int length)
+{
+    static const NameTable table;
+    const HashedName* end = table.entries + kNameCount;
+    auto below = [](const HashedName& entry, uint32_t h) { return entry.hash < h; };
+    for (const HashedName* p = std::lower_bound(table.entries, end, hash, below);
+         p != end && p->hash == hash; ++p) {
+        if (sameName(name, length, p->pName->name))
+            return p->pName->codePage;
+    }
+    return kUnknown;
+}
 
 template <typename Pair, typename Key>
 uint16_t findPair(const Pair (&pairs)[31], Key key, uint16_t Pair::*keyField,
@@ -195,12 +225,7 @@ uint16_t ZX_GetCodePageFromStringA(const char* name, int length)
         length = int(strnlen(name, kLongestName + 1));
     if (length == 0 || length > kLongestName)
         return kUnknown;
-    static const NameTable table;
-    uint32_t hash = ZX_HashCode_String_GetA(name, length, true);
-    const HashedName* end = table.entries + kNameCount;
-    auto below = [](const HashedName& entry, uint32_t h) { return entry.hash < h; };
-    const HashedName* found = std::lower_bound(table.entries, end, hash, below);
-    return found != end && found->hash == hash ? found->codePage : kUnknown;
+    return findName(ZX_HashCode_String_GetA(name, length, true), name, length);
 }
 
 uint16_t ZX_GetCodePageFormStringW(const wchar_t* name, int length)

@@ -109,18 +109,20 @@ void CZX_CMapByteStringToPtr::ReleaseKey(Entry* pEntry)
     pEntry->hash = kDeletedHash;
 }
 
-CZX_CMapByteStringToPtr::Entry* CZX_CMapByteStringToPtr::FindEntry(uint32_t hash,
+CZX_CMapByteStringToPtr::Entry* CZX_CMapByteStringToPtr::FindEntry(const CZX_ByteStringC& key,
                                                                    Entry** ppFirstDeleted) const
 {
     struct Search {
+        const CZX_ByteStringC& key;
         uint32_t hash;
         Entry* pFirstDeleted;
-    } search = {hash, nullptr};
+    } search = {key, HashKey(key), nullptr};
     void* pFound = m_Entries.Iterate(
         [](void* param, void* pUnit) {
             auto* pSearch = static_cast<Search*>(param);
             auto* pEntry = static_cast<Entry*>(pUnit);
-            if (pEntry->hash == pSearch->hash)
+            // The hash only narrows the search: distinct keys may share it.
+            if (pEntry->hash == pSearch->hash && KeyOf(pEntry) == pSearch->key)
                 return false;
             if (pEntry->kind == kDeletedKind && !pSearch->pFirstDeleted)
                 pSearch->pFirstDeleted = pEntry;
@@ -148,12 +150,12 @@ bool CZX_CMapByteStringToPtr::SetAt(const CZX_ByteStringC& key, void* value)
 {
     if (key.GetLength() > kMaxKeyLength)
         return false;
-    const uint32_t hash = HashKey(key);
     Entry* pFirstDeleted = nullptr;
-    if (Entry* pEntry = FindEntry(hash, &pFirstDeleted)) {
+    if (Entry* pEntry = FindEntry(key, &pFirstDeleted)) {
         pEntry->value = value;
         return true;
     }
+    const uint32_t hash = HashKey(key);
     if (pFirstDeleted)
         return StoreKey(pFirstDeleted, key, hash, value);
     return AppendEntry(key, hash, value) != nullptr;
@@ -168,7 +170,7 @@ bool CZX_CMapByteStringToPtr::AddValue(const CZX_ByteStringC& key, void* value)
 
 bool CZX_CMapByteStringToPtr::Lookup(const CZX_ByteStringC& key, void*& value) const
 {
-    const Entry* pEntry = FindEntry(HashKey(key));
+    const Entry* pEntry = FindEntry(key);
     if (!pEntry)
         return false;
     value = pEntry->value;
@@ -177,7 +179,7 @@ bool CZX_CMapByteStringToPtr::Lookup(const CZX_ByteStringC& key, void*& value) c
 
 void CZX_CMapByteStringToPtr::RemoveKey(const CZX_ByteStringC& key)
 {
-    if (Entry* pEntry = FindEntry(HashKey(key)))
+    if (Entry* pEntry = FindEntry(key))
         ReleaseKey(pEntry);
 }
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-// Keys are told apart by their hash alone: two keys with the same hash are
-// the same key to the map. A removed entry stays in the list, marked
+// The hash narrows the linear search; keys are then compared byte by byte,
+// so keys that share a hash stay apart. A removed entry stays in the list, marked
 // deleted, until a later SetAt reuses it.
 class CZX_CMapByteStringToPtr {
 public:
@@ -46,8 +46,8 @@ private:
     Entry* EntryAt(int32_t index) const;
     // Position of the first live entry at or after index.
     ZX_POSITION PositionFrom(int32_t index) const;
-    // The first live entry with the hash and, when wanted, the first deleted one before it.
-    Entry* FindEntry(uint32_t hash, Entry** ppFirstDeleted = nullptr) const;
+    // The first live entry holding the key and, when wanted, the first deleted entry.
+    Entry* FindEntry(const CZX_ByteStringC& key, Entry** ppFirstDeleted = nullptr) const;
     // A new entry at the end holding the key, or null (map unchanged).
     Entry* AppendEntry(const CZX_ByteStringC& key, uint32_t hash, void* value);
     bool StoreKey(Entry* pEntry, const CZX_ByteStringC& key, uint32_t hash, void* value);

@@ -87,12 +87,13 @@ CZX_ByteString ZX_UrlEncode(const CZX_WideString& w)
         }
         // The local encoding of U+0000 is the 0 byte, which the C library's
         // string conversion cannot hand back.
-        const wchar_t unit = wchar_t(c & 0xFFFF);
-        if (unit == 0) {
+        if (c == 0) {
             appendEscaped(result, 0);
             continue;
         }
-        const CZX_ByteString bytes = CZX_ByteString::FromUnicode(&unit, 1);
+        // The whole character: characters above U+FFFF keep all their bits.
+        const wchar_t character = wchar_t(c);
+        const CZX_ByteString bytes = CZX_ByteString::FromUnicode(&character, 1);
         for (int k = 0; k < bytes.GetLength(); ++k)
             appendEscaped(result, uint8_t(bytes[k]));
     }

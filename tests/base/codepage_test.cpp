@@ -1,6 +1,7 @@
 #include "zx_bytestring.h"
 #include "zx_charset.h"
 #include "zx_codepage.h"
+#include "zx_system.h"
 #include "zx_widestring.h"
 
 #include <gtest/gtest.h>
@@ -490,6 +491,27 @@ TEST(Charset, Names)
     const wchar_t cut[] = {wchar_t(0x155), wchar_t(0x174), wchar_t(0x166), L'-', L'8', 0};
     EXPECT_EQ(ZX_GetCodePageFormStringW(cut, -1), 65001);
     EXPECT_EQ(ZX_GetCodePageFormStringW(std::wstring(100, L'a').c_str(), -1), 0xFFFF);
+}
+
+TEST(Charset, NamesSharingAHashWithAKnownNameAreUnknown)
+{
+    // Each hashes (case ignored) like the known name beside it.
+    const struct {
+        const char* name;
+        const char* known;
+        uint16_t page;
+    } rows[] = {{"shifu@jis", "shift_jis", 932}, {"SHIFU@JIS", "SHIFT_JIS", 932}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ZX_HashCode_String_GetA(row.name, -1, true),
+                  ZX_HashCode_String_GetA(row.known, -1, true));
+        EXPECT_EQ(ZX_GetCodePageFromStringA(row.name, -1), 0xFFFF);
+        EXPECT_EQ(ZX_GetCodePageFromStringA(row.known, -1), row.page);
+        const std::wstring wide(row.name, row.name + strlen(row.name));
+        const std::wstring wideKnown(row.known, row.known + strlen(row.known));
+        EXPECT_EQ(ZX_GetCodePageFormStringW(wide.c_str(), -1), 0xFFFF);
+        EXPECT_EQ(ZX_GetCodePageFormStringW(wideKnown.c_str(), -1), row.page);
+    }
 }
 
 } // namespace

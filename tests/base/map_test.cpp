@@ -387,6 +387,32 @@ TEST(CMapByteStringToPtr, AddValueKeepsDuplicatesAndLookupFindsTheFirst)
     EXPECT_EQ(position, nullptr);
 }
 
+TEST(CMapByteStringToPtr, KeysSharingAHashStayApart)
+{
+    // Pairs of distinct keys with the same 31-bit hash, inline and out of line.
+    const std::vector<std::pair<std::string, std::string>> collisions = {
+        {"k55229", "k258910"}, {"out-of-line-60332", "out-of-line-207360"}};
+    for (const auto& keys : collisions) {
+        ASSERT_EQ(CZX_CMapByteStringToPtr::HashKey(keys.first.c_str()),
+                  CZX_CMapByteStringToPtr::HashKey(keys.second.c_str()));
+        SCOPED_TRACE(keys.first + " / " + keys.second);
+        CZX_CMapByteStringToPtr map;
+        EXPECT_TRUE(map.SetAt(keys.first.c_str(), ptr(1)));
+        void* value = nullptr;
+        EXPECT_FALSE(map.Lookup(keys.second.c_str(), value));
+        EXPECT_TRUE(map.SetAt(keys.second.c_str(), ptr(2)));
+        EXPECT_EQ(map.GetCount(), 2);
+        EXPECT_TRUE(map.Lookup(keys.first.c_str(), value));
+        EXPECT_EQ(value, ptr(1));
+        EXPECT_TRUE(map.Lookup(keys.second.c_str(), value));
+        EXPECT_EQ(value, ptr(2));
+        map.RemoveKey(keys.second.c_str());
+        EXPECT_TRUE(map.Lookup(keys.first.c_str(), value));
+        EXPECT_EQ(value, ptr(1));
+        EXPECT_FALSE(map.Lookup(keys.second.c_str(), value));
+    }
+}
+
 TEST(CMapByteStringToPtr, HashesKeepBit31ClearAndKeysOverTheLengthFieldAreRefused)
 {
     EXPECT_EQ(CZX_CMapByteStringToPtr::HashKey(""), 0u);

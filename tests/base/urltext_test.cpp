@@ -52,10 +52,13 @@ TEST(UrlText, Encoders)
         {L"x:/y/?a=1&b", "x:/y/?a=1&b", "x:/y/?a=1&b"},
         {L"100%", "100%25", "100%25"},
         {L"\u20ac", "%E2%82%AC", "%E2%82%AC"},
-        // The local encoder works on the low 16 bits of a character.
-        {L"\U0001F600", "%F0%9F%98%80", "%EF%98%80"},
+        // Characters above U+FFFF are encoded whole.
+        {L"\U0001F600", "%F0%9F%98%80", "%F0%9F%98%80"},
+        {L"\U00010041", "%F0%90%81%81", "%F0%90%81%81"},
+        {L"a\U0010FFFFb", "a%F4%8F%BF%BFb", "a%F4%8F%BF%BFb"},
         {std::wstring(L"a\0b", 3), "a%00b", "a%00b"},
-        {std::wstring(1, wchar_t(-1)), "", "%EF%BF%BF"},
+        // Not a character: nothing to encode.
+        {std::wstring(1, wchar_t(-1)), "", ""},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(bytes(ZX_EncodeURI(fromStd(row.text))), row.uri) << row.uri;
@@ -124,13 +127,10 @@ TEST(UrlText, RandomTextSurvivesEncodingAndDecoding)
         ASSERT_EQ(wide(ZX_DecodeURI(uri)), text);
         for (char c : bytes(uri))
             ASSERT_TRUE(c > 0x20 && c < 0x7F);
-        // The local encoder sees the low 16 bits; keep to what it can carry.
-        std::wstring bmp;
-        for (wchar_t c : text) {
-            const wchar_t low = wchar_t(c & 0xFFFF);
-            bmp += low == 0 || (low >= 0xD800 && low <= 0xDFFF) ? L'x' : low;
-        }
-        ASSERT_EQ(wide(ZX_UrlDecode(ZX_UrlEncode(fromStd(bmp)))), bmp);
+        // The local encoding is UTF-8 here.
+        const CZX_ByteString url = ZX_UrlEncode(fromStd(text));
+        ASSERT_EQ(bytes(url), bytes(uri));
+        ASSERT_EQ(wide(ZX_UrlDecode(url)), text);
     }
 }
 
