@@ -80,8 +80,9 @@ int32_t IZX_BufferArchive::AppendByte(uint8_t byte)
 
 int32_t IZX_BufferArchive::AppendDWord(uint32_t value)
 {
-    char text[12];
-    ZXSYS_itoa(int(value), text, 10);
+    // Unsigned text: 4294967295 is written as such, not as -1.
+    char text[21];
+    ZXSYS_i64toa(int64_t(value), text, 10);
     return AppendBlock(text, strlen(text));
 }
 

@@ -30,7 +30,7 @@ public:
     // buffer then keeps the bytes that were not taken).
     int32_t AppendBlock(const void* pData, size_t size);
     int32_t AppendByte(uint8_t byte);
-    // The value as signed 32-bit decimal text.
+    // The value as unsigned decimal text.
     int32_t AppendDWord(uint32_t value);
     int32_t AppendInt64(int64_t value);
     int32_t AppendString(const CZX_ByteStringC& text);

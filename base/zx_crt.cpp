@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <sched.h>
 #include <unistd.h>
 
@@ -41,28 +43,58 @@ void ZXCRT_Thread_Yield()
     sched_yield();
 }
 
-int ZXCRT_Thread_WaitForSingleThread(ZX_HTHREAD hThread)
-{
-    return pthread_join(hThread, nullptr);
-}
-
-int ZXCRT_Thread_WaitForMultipleThreads(const ZX_HTHREAD* pThreads, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        int error = pthread_join(pThreads[i], nullptr);
-        if (error)
-            return error;
-    }
-    return 0;
-}
-
 namespace {
 
 constexpr int kNormalPriority = 50;
 
 // Linux gives SCHED_OTHER the single priority 0, so the scale cannot be
-// expressed there: every value is set as the system's one value and reads
-// back as normal. Where the system offers a range, the value is kept in it.
+// expressed there: the system is given its one value and the priority set
+// is remembered per thread, so that it reads back. An entry goes when its
+// thread ends or is joined, before the handle can be reused.
+class PriorityMemo {
+public:
+    // Never destroyed: threads may still end after static destruction.
+    static PriorityMemo& instance()
+    {
+        static PriorityMemo* pMemo = new PriorityMemo;
+        return *pMemo;
+    }
+
+    void remember(ZX_HTHREAD hThread, int schedulePriority)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Priorities[hThread] = schedulePriority;
+    }
+
+    void forget(ZX_HTHREAD hThread)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Priorities.erase(hThread);
+    }
+
+    int recall(ZX_HTHREAD hThread)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto found = m_Priorities.find(hThread);
+        return found == m_Priorities.end() ? kNormalPriority : found->second;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::map<ZX_HTHREAD, int> m_Priorities;
+};
+
+// Forgets the calling thread's priority when the thread ends.
+struct ThreadExitForget {
+    ~ThreadExitForget() { PriorityMemo::instance().forget(pthread_self()); }
+};
+
+bool systemHasPriorityRange()
+{
+    return sched_get_priority_min(SCHED_OTHER) < sched_get_priority_max(SCHED_OTHER);
+}
+
+// Where the system offers a range, the value is kept in it.
 int systemPriority(int schedulePriority)
 {
     int low = sched_get_priority_min(SCHED_OTHER);
@@ -72,14 +104,34 @@ int systemPriority(int schedulePriority)
     return schedulePriority < low ? low : schedulePriority > high ? high : schedulePriority;
 }
 
-int schedulePriority(int systemValue)
+void rememberPriority(ZX_HTHREAD hThread, int schedulePriority)
 {
-    int low = sched_get_priority_min(SCHED_OTHER);
-    int high = sched_get_priority_max(SCHED_OTHER);
-    return low >= high ? kNormalPriority : systemValue;
+    if (pthread_equal(hThread, pthread_self())) {
+        static thread_local ThreadExitForget exitForget;
+        (void)exitForget;
+    }
+    PriorityMemo::instance().remember(hThread, schedulePriority);
 }
 
 } // namespace
+
+int ZXCRT_Thread_WaitForSingleThread(ZX_HTHREAD hThread)
+{
+    const int error = pthread_join(hThread, nullptr);
+    if (!error)
+        PriorityMemo::instance().forget(hThread);
+    return error;
+}
+
+int ZXCRT_Thread_WaitForMultipleThreads(const ZX_HTHREAD* pThreads, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        int error = ZXCRT_Thread_WaitForSingleThread(pThreads[i]);
+        if (error)
+            return error;
+    }
+    return 0;
+}
 
 int ZXCRT_SchedulePriority(int priority)
 {
@@ -98,14 +150,20 @@ int ZXCRT_Thread_GetPriority(ZX_HTHREAD hThread)
     sched_param param{};
     if (pthread_getschedparam(hThread, &policy, &param) != 0)
         return 0;
-    return ZXCRT_PriorityOfSchedule(schedulePriority(param.sched_priority));
+    if (systemHasPriorityRange())
+        return ZXCRT_PriorityOfSchedule(param.sched_priority);
+    return ZXCRT_PriorityOfSchedule(PriorityMemo::instance().recall(hThread));
 }
 
 int ZXCRT_Thread_SetPriority(ZX_HTHREAD hThread, int priority)
 {
+    const int schedule = ZXCRT_SchedulePriority(priority);
     sched_param param{};
-    param.sched_priority = systemPriority(ZXCRT_SchedulePriority(priority));
-    return pthread_setschedparam(hThread, SCHED_OTHER, &param);
+    param.sched_priority = systemPriority(schedule);
+    const int error = pthread_setschedparam(hThread, SCHED_OTHER, &param);
+    if (!error && !systemHasPriorityRange())
+        rememberPriority(hThread, schedule);
+    return error;
 }
 
 bool ZXCRT_Mutex_Initialize(ZX_MUTEX* pMutex)

@@ -175,7 +175,8 @@ TEST(BufferArchive, Numbers)
         int (*append)(IZX_BufferArchive&);
     } cases[] = {
         {"1234", [](IZX_BufferArchive& a) { return a.AppendDWord(1234); }},
-        {"-1", [](IZX_BufferArchive& a) { return a.AppendDWord(4294967295u); }},
+        {"4294967295", [](IZX_BufferArchive& a) { return a.AppendDWord(4294967295u); }},
+        {"2147483648", [](IZX_BufferArchive& a) { return a.AppendDWord(2147483648u); }},
         {"-5", [](IZX_BufferArchive& a) { return a.AppendInt64(-5); }},
         {"-9223372036854775808", [](IZX_BufferArchive& a) { return a.AppendInt64(INT64_MIN); }},
         {"A", [](IZX_BufferArchive& a) { return a.AppendByte('A'); }},

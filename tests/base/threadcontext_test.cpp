@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -183,11 +184,32 @@ TEST(Threads, PriorityScale)
     EXPECT_EQ(ZXCRT_PriorityOfSchedule(60), 0);
     EXPECT_EQ(ZXCRT_PriorityOfSchedule(65), 1);
 
-    // Linux has one priority for ordinary threads: every value sets it and
-    // reads back as normal.
-    EXPECT_EQ(ZX_Thread_SetPriority(ZX_Thread_GetHandle(), 3), 0);
-    EXPECT_EQ(ZX_Thread_SetPriority(ZX_Thread_GetHandle(), 2), 0);
-    EXPECT_EQ(ZX_Thread_GetPriority(ZX_Thread_GetHandle()), 0);
+}
+
+TEST(Threads, PrioritySetReadsBackPerThread)
+{
+    const ZX_HTHREAD self = ZX_Thread_GetHandle();
+    const struct {
+        int set;
+        int read;
+    } rows[] = {{2, 2}, {-2, -2}, {1, 1}, {-1, -1}, {3, 0}, {0, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(ZX_Thread_SetPriority(self, row.set), 0) << row.set;
+        EXPECT_EQ(ZX_Thread_GetPriority(self), row.read) << row.set;
+    }
+    ASSERT_EQ(ZX_Thread_SetPriority(self, 1), 0);
+    int otherBefore = -9;
+    int otherAfter = -9;
+    std::thread other([&] {
+        otherBefore = ZX_Thread_GetPriority(ZX_Thread_GetHandle());
+        ZX_Thread_SetPriority(ZX_Thread_GetHandle(), -2);
+        otherAfter = ZX_Thread_GetPriority(ZX_Thread_GetHandle());
+    });
+    other.join();
+    EXPECT_EQ(otherBefore, 0);
+    EXPECT_EQ(otherAfter, -2);
+    EXPECT_EQ(ZX_Thread_GetPriority(self), 1);
+    ASSERT_EQ(ZX_Thread_SetPriority(self, 0), 0);
 }
 
 int errorLevel()
