@@ -8,7 +8,9 @@ tables: Python's cp932 adds single bytes 0x80, 0xA0 and 0xFD-0xFF that
 Windows leaves undefined, its cp950 adds the symbols and kana of older Big5
 tables at 0xC6A1-0xC7FC where Windows keeps user-defined characters, its
 cp936 lacks the euro sign at 0x80, and its encoders add best-fit choices
-that are not round trips.
+that are not round trips. For the IBM extensions that code page 932 holds
+twice, Python's encoder picks the NEC-selected rows 0xED-0xEE where Windows
+writes the IBM rows 0xFA-0xFC; the tables follow Windows.
 
 Usage: tools/gen-codepages.py [output file]
 """
@@ -19,6 +21,8 @@ CODE_PAGES = [874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256,
 DOUBLE_BYTE = {932, 936, 949, 950}
 REMOVED = {932: [0x80, 0xA0, 0xFD, 0xFE, 0xFF], 950: range(0xC6A1, 0xC7FD)}
 ADDED = {936: {0x80: 0x20AC}}
+# Lead bytes whose characters Windows encodes with another lead byte.
+NOT_PREFERRED = {932: {0xED, 0xEE}}
 
 NONE = 0xFEFF  # the maps' value for "no mapping"
 TYPE_TABLE, TYPE_RUN, TYPE_UNMAPPED, TYPE_BYTES = 1, 2, 3, 4
@@ -67,6 +71,15 @@ def encode_map(cp, decoded):
             result[u] = code
     for code, u in ADDED.get(cp, {}).items():
         result[u] = code
+    avoided = NOT_PREFERRED.get(cp, set())
+    if avoided:
+        preferred = {}
+        for code, u in sorted(decoded.items()):
+            if code >> 8 not in avoided:
+                preferred.setdefault(u, code)
+        for u, code in result.items():
+            if code >> 8 in avoided and u in preferred:
+                result[u] = preferred[u]
     return result
 
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -275,6 +277,73 @@ TEST(EncodeString, Characters)
     EXPECT_EQ(stopped.result, 0);
     EXPECT_EQ(stopped.sourceUsed, 1);
     EXPECT_EQ(stopped.produced, 1);
+}
+
+// Text through iconv; empty when iconv cannot convert it.
+std::string iconvConvert(iconv_t converter, std::string in)
+{
+    char out[16];
+    char* pIn = in.data();
+    char* pOut = out;
+    size_t inLeft = in.size();
+    size_t outLeft = sizeof(out);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &pIn, &inLeft, &pOut, &outLeft) == size_t(-1) || inLeft)
+        return std::string();
+    return std::string(out, sizeof(out) - outLeft);
+}
+
+std::string utf32(wchar_t c)
+{
+    const char32_t unit = char32_t(c);
+    return std::string(reinterpret_cast<const char*>(&unit), sizeof(unit));
+}
+
+// Every character that a table maps is written as iconv writes it.
+TEST(EncodeString, AgreesWithIconv)
+{
+    for (uint16_t number : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256,
+                            1257, 1258}) {
+        const std::string name = "CP" + std::to_string(number);
+        iconv_t toPage = iconv_open(name.c_str(), "UTF-32LE");
+        ASSERT_NE(toPage, iconv_t(-1)) << name;
+        int compared = 0;
+        for (wchar_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            std::string ours;
+            if (encode(number, std::wstring(1, c), &ours, 8, true).result != 1)
+                continue;
+            ++compared;
+            ASSERT_EQ(ours, iconvConvert(toPage, utf32(c))) << name << " U+" << std::hex << int(c);
+        }
+        EXPECT_GT(compared, 90) << name;
+        iconv_close(toPage);
+    }
+}
+
+TEST(EncodeString, Cp932WritesTheIbmRowsOfCharactersHeldTwice)
+{
+    const struct {
+        wchar_t c;
+        const char* written;
+        const char* alsoRead;
+    } rows[] = {
+        {L'\u2170', "\xFA\x40", "\xEE\xEF"}, // small roman numeral one
+        {L'\u7E8A', "\xFA\x5C", "\xED\x40"},
+        {L'\u9AD9', "\xFB\xFC", "\xEE\xE0"},
+        {L'\uFFE4', "\xFA\x55", "\xEE\xFA"}, // broken bar
+    };
+    for (const auto& row : rows) {
+        std::string out;
+        EXPECT_EQ(encode(932, std::wstring(1, row.c), &out, 8).result, 1);
+        EXPECT_EQ(out, row.written) << std::hex << int(row.c);
+        for (const char* bytes : {row.written, row.alsoRead}) {
+            std::wstring text;
+            decode(932, bytes, &text, 4);
+            EXPECT_EQ(text, std::wstring(1, row.c)) << std::hex << int(row.c);
+        }
+    }
 }
 
 TEST(EncodeString, CharactersBeyond16BitsAreNotCut)
