@@ -10,8 +10,12 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPalette>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace TarnLib {
 
@@ -42,6 +46,30 @@ bool isIconAboveText(Button::ButtonStyle style)
 QDialogButtonBox *buttonBoxOf(const QWidget *widget)
 {
     return qobject_cast<QDialogButtonBox *>(widget->parentWidget());
+}
+
+// The sheet with the declaration set, added together with its rule when the sheet lacks them.
+QString withProperty(const QString &sheet, const QString &selector, const QString &property, const QString &value)
+{
+    QJsonArray rules = StylesheetUtil::StyleSheetToJson(sheet);
+    const auto holds = [&](const QJsonArray &list, const QString &key, const QString &name) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const QJsonValue &entry) { return entry.toObject().value(key).toString() == name; });
+    };
+    const QString selectorKey = QStringLiteral("selector");
+    const QString propertiesKey = QStringLiteral("properties");
+    if (!holds(rules, selectorKey, selector))
+        rules.append(QJsonObject{{selectorKey, selector}, {propertiesKey, QJsonArray()}});
+    for (int i = 0; i < rules.size(); ++i) {
+        QJsonObject rule = rules.at(i).toObject();
+        QJsonArray declarations = rule.value(propertiesKey).toArray();
+        if (rule.value(selectorKey).toString() != selector || holds(declarations, QStringLiteral("name"), property))
+            continue;
+        declarations.append(QJsonObject{{QStringLiteral("name"), property}, {QStringLiteral("value"), value}});
+        rule.insert(propertiesKey, declarations);
+        rules.replace(i, rule);
+    }
+    return StylesheetUtil::JsonToStyleSheet(StylesheetUtil::UpdateValue(selector, property, value, rules));
 }
 
 } // namespace
@@ -142,6 +170,8 @@ void Button::impl::UseTextAndIcon(ButtonStyle style)
     m_style = style;
     if (style < StylePlain || style > StyleRoundedIconAboveText)
         return;
+    // A look of the library's own replaces the form's.
+    m_formSheet.clear();
     QPushButton *w = button();
     if (isIconAboveText(style)) {
         if (!hasArrangement())
@@ -207,7 +237,7 @@ void Button::impl::SetStyleSheet(const QString &sheet)
         return;
     }
     w->setFlat(true);
-    w->setStyleSheet(ButtonSheets::WithColons(sheet));
+    w->setStyleSheet(m_formSheet + ButtonSheets::WithColons(sheet));
     m_currentSheet = sheet;
     if (w->minimumHeight() == 0)
         w->setMinimumHeight(18);
@@ -224,6 +254,14 @@ void Button::impl::SetDefaultStyle()
 
 void Button::impl::applyProperty(const QString &selector, const QString &property, const QString &value)
 {
+    const QPushButton *w = button();
+    // A sheet from the form stays; the setters add their rules behind it.
+    if (m_currentSheet.isEmpty() && m_formSheet.isEmpty() && !buttonBoxOf(w))
+        m_formSheet = w->styleSheet();
+    if (!m_formSheet.isEmpty()) {
+        SetStyleSheet(withProperty(m_currentSheet, selector, property, value));
+        return;
+    }
     SetStyleSheet(StylesheetUtil::UpdateStylesheetProperty(m_currentSheet, selector, property, value));
 }
 

@@ -100,6 +100,8 @@ private:
     QMetaObject::Connection m_clickConnection;
     std::shared_ptr<ContextMenu> m_menu;
     QString m_currentSheet;
+    // The style sheet the button brought from its form, kept ahead of the colour setters' rules.
+    QString m_formSheet;
     bool m_menuArrow = false;
     QColor m_textColor;
     QColor m_disabledTextColor;

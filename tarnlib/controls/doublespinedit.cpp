@@ -145,7 +145,7 @@ void DoubleSpinEdit::SetStep(PicaPoint step)
 void DoubleSpinEdit::SetPrecision(int decimals)
 {
     if (DoubleSpinEditQt *w = m_impl->widget())
-        w->setDecimals(decimals);
+        w->setPrecision(decimals);
 }
 
 void DoubleSpinEdit::SetSuffix(const std::wstring &suffix)

@@ -50,6 +50,9 @@ void carryPoints(long long &picas, double &points)
     picas = picas < 0 ? saturatedAdd(picas, -dozens) : saturatedAdd(picas, dozens);
 }
 
+// Qt rounds its value to its decimals: in pica mode far more than the points are shown with.
+constexpr int picaValueDecimals = 10;
+
 QChar localeDecimalPoint()
 {
     return QLocale().decimalPoint();
@@ -89,17 +92,8 @@ QString DoubleSpinEditQt::withoutSuffix(const QString &text) const
 
 QString DoubleSpinEditQt::textFromValue(double value) const
 {
-    if (m_pica) {
-        const QChar point = localeDecimalPoint();
-        QString text = QString::number(value, 'f', std::max(m_pointDigits, 1));
-        if (!text.contains(point)) {
-            text += point + QStringLiteral("0");
-            if (m_pointsTail.isEmpty())
-                text += point + QString(decimals(), QLatin1Char('0'));
-        }
-        text.replace(text.indexOf(point), 1, QChar::fromLatin1(m_decimalChar));
-        return text + m_pointsTail;
-    }
+    if (m_pica)
+        return PrintPicaValue(fromPicas(value));
     if (m_decimalChar)
         return QString::number(value, 'f', decimals()).replace(localeDecimalPoint(), QChar::fromLatin1(m_decimalChar));
     return QDoubleSpinBox::textFromValue(value);
@@ -108,7 +102,11 @@ QString DoubleSpinEditQt::textFromValue(double value) const
 // Qt hands over the displayed text, suffix included; the suffix is no part of the number.
 double DoubleSpinEditQt::valueFromText(const QString &text) const
 {
-    if (!m_pica && !m_decimalChar)
+    if (m_pica) {
+        const QStringList split = GetPicaFromString(withoutSuffix(text));
+        return split.isEmpty() ? 0.0 : toPicas(picaFromSplit(split));
+    }
+    if (!m_decimalChar)
         return QDoubleSpinBox::valueFromText(text);
     QString number = withoutSuffix(text);
     number.replace(QChar::fromLatin1(m_decimalChar), localeDecimalPoint());
@@ -128,12 +126,13 @@ QValidator::State DoubleSpinEditQt::validate(QString &input, int &position) cons
     const QChar ownPoint = QChar::fromLatin1(m_decimalChar);
     if (m_decimalChar)
         input.replace(ownPoint, localeDecimalPoint());
+    // A bound in Qt's exponent form ("2.5e+06") would be refused: write it with the decimals.
     double typed = input.toDouble();
     if (maximum() < typed && typed > 0 && !m_lastValidCorrection)
-        input = QString::number(maximum());
+        input = QString::number(maximum(), 'f', decimals());
     typed = input.toDouble();
     if (minimum() > typed && typed < 0 && !m_lastValidCorrection)
-        input = QString::number(minimum());
+        input = QString::number(minimum(), 'f', decimals());
     const QValidator::State state = QDoubleSpinBox::validate(input, position);
     if (!suffix.isEmpty() && !input.endsWith(suffix))
         input += suffix;
@@ -155,9 +154,7 @@ void DoubleSpinEditQt::stepBy(int steps)
 
 void DoubleSpinEditQt::stepPica(int steps)
 {
-    const double next = singleStep() * steps + toPicas(picaValue());
-    const double picas = std::trunc(next);
-    setPicaValue(PicaPoint{saturated(picas), (next - picas) * 12.0});
+    setValue(singleStep() * steps + toPicas(picaValue()));
 }
 
 void DoubleSpinEditQt::keyPressEvent(QKeyEvent *event)
@@ -230,25 +227,23 @@ bool DoubleSpinEditQt::picaActive() const
 
 CustomLineEdit *DoubleSpinEditQt::supportPicaPoints(bool on)
 {
-    setDecimalChar('p');
+    m_decimalChar = 'p';
+    if (on && !m_pica) {
+        m_pointDecimals = decimals();
+        setDecimals(picaValueDecimals);
+    } else if (!on && m_pica) {
+        setDecimals(m_pointDecimals);
+    }
     m_pica = on;
     auto *edit = new CustomLineEdit(this);
     setLineEdit(edit);
+    setValue(value());
     connect(edit, &QLineEdit::textChanged, this, &DoubleSpinEditQt::onPicaTextChanged);
     return edit;
 }
 
 void DoubleSpinEditQt::onPicaTextChanged(const QString &text)
 {
-    QString pica = text;
-    const QString suffix = this->suffix();
-    if (!suffix.isEmpty() && text.endsWith(suffix))
-        pica.remove(suffix);
-    const QStringList split = GetPicaFromString(pica);
-    if (!split.isEmpty()) {
-        m_pointsTail = split.at(3);
-        m_pointDigits = split.at(2).length();
-    }
     // Lets the control report the typed pica value at every keystroke.
     Q_EMIT valueChanged(text.toDouble());
 }
@@ -268,7 +263,7 @@ QString DoubleSpinEditQt::PrintPicaValue(PicaPoint value) const
     double points = value.points;
     carryPoints(picas, points);
     QString text = picas == 0 && points < 0 ? QStringLiteral("-") : QString();
-    text += QString::number(picas) + QLatin1Char('p') + QString::number(std::fabs(points), 'f', decimals());
+    text += QString::number(picas) + QLatin1Char('p') + QString::number(std::fabs(points), 'f', m_pointDecimals);
     return text.replace(QLatin1Char('.'), QChar::fromLatin1(GetDecimalChar()));
 }
 
@@ -295,28 +290,37 @@ QStringList DoubleSpinEditQt::GetPicaFromString(const QString &text) const
 
 void DoubleSpinEditQt::setPicaValue(PicaPoint value)
 {
-    const QStringList split = GetPicaFromString(PrintPicaValue(value));
-    if (split.isEmpty()) {
-        m_pointsTail.clear();
-        m_pointDigits = 0;
-        return;
-    }
-    m_pointsTail = split.at(3);
-    m_pointDigits = split.at(2).length();
-    setValue((split.at(1) + QLatin1Char('.') + split.at(2)).toDouble());
+    setValue(toPicas(value));
 }
 
-// Rebuilt with the digit count of the shown text, so that 3p10 does not come back as 3p1.
 PicaPoint DoubleSpinEditQt::picaValue() const
 {
-    const double current = value();
-    QString text = QString::number(current, 'f', std::max(m_pointDigits, 1));
-    text.replace(localeDecimalPoint(), QChar::fromLatin1(m_decimalChar));
-    const QStringList split = GetPicaFromString(text + m_pointsTail);
-    if (!split.isEmpty())
-        return picaFromSplit(split);
-    const double picas = std::trunc(current);
-    return PicaPoint{saturated(picas), (current - picas) * 12.0};
+    return fromPicas(value());
+}
+
+PicaPoint DoubleSpinEditQt::fromPicas(double picas) const
+{
+    const double whole = std::trunc(picas);
+    // Beyond nine decimals a double carries no more digits of the points worth keeping.
+    const double scale = std::pow(10.0, std::clamp(m_pointDecimals, 0, 9));
+    PicaPoint result{saturated(whole), std::round(std::fabs(picas - whole) * 12.0 * scale) / scale};
+    if (result.points >= 12.0) {
+        result.points -= 12.0;
+        result.picas = saturatedAdd(result.picas, picas < 0 ? -1 : 1);
+    }
+    if (result.picas == 0 && picas < 0)
+        result.points = -result.points;
+    return result;
+}
+
+void DoubleSpinEditQt::setPrecision(int decimals)
+{
+    if (!m_pica) {
+        setDecimals(decimals);
+        return;
+    }
+    m_pointDecimals = decimals;
+    setValue(value());
 }
 
 bool DoubleSpinEditQt::picaTextValue(PicaPoint &value) const

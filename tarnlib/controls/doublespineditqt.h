@@ -15,9 +15,9 @@ class DoubleSpinEdit;
 // QDoubleSpinBox with a decimal character of its own, its own step, bound replacement of
 // out-of-range typed values, arrow signals at the bounds and the pica-point mode.
 //
-// In pica mode Qt's value encodes the pica text: its integer part is the picas, the first
-// m_pointDigits digits behind the point are the whole points as written (3p10 is 3.10), and
-// m_pointsTail keeps the points' decimals as text.
+// In pica mode Qt's value and range are plain picas (3p6 is 3.5), so that Qt compares like with
+// like; picas and points appear only in the text. Qt then keeps the value with more decimals
+// than the points are shown with, so that no point is lost to rounding.
 class DoubleSpinEditQt : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -44,11 +44,15 @@ public:
     CustomLineEdit *supportPicaPoints(bool on);
     void setPicaValue(PicaPoint value);
     PicaPoint picaValue() const;
+    // The decimals of the points in pica mode, of the number otherwise.
+    void setPrecision(int decimals);
     // The pica line edit's current text as a value, when it reads as pica text.
     bool picaTextValue(PicaPoint &value) const;
 
     // Plain picas: picas + points / 12, points of 12 and more carried into the picas.
     static double toPicas(PicaPoint value);
+    // The picas and points of plain picas, the points rounded to their shown decimals.
+    PicaPoint fromPicas(double picas) const;
     // The written form, such as 3p6.50 with two decimals.
     QString PrintPicaValue(PicaPoint value) const;
     // The whole match, the picas, the whole points and the points' decimal part with its
@@ -82,8 +86,7 @@ private:
     bool m_lastValidCorrection = true;
     char m_decimalChar = 0;
     bool m_pica = false;
-    QString m_pointsTail;
-    int m_pointDigits = 0;
+    int m_pointDecimals = 2;
 };
 
 } // namespace TarnLib

@@ -6,6 +6,7 @@
 #include "tarnlibutils.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -224,8 +225,9 @@ void Label::impl::LoadPictureData(const QByteArray &bytes, ImageTypes type, Scal
         return;
     QPixmap pixmap;
     if (type == ImageTypeIco) {
-        // Icons are read from files only; the icon reads every image of the file at once.
-        QTemporaryFile file(QStringLiteral("XXXXXX.ico"));
+        // Icons are read from files only; the icon reads every image of the file at once. The
+        // working folder may be anything, even unwritable: the file goes to the temporary folder.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/XXXXXX.ico"));
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             return;
         pixmap = iconPixmap(QIcon(file.fileName()), iconSize, w);

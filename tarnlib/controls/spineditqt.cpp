@@ -1,5 +1,6 @@
 #include "spineditqt.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,11 +49,42 @@ void SpinEditQt::setRange(long long minimum, long long maximum)
 {
     m_minimum = minimum;
     m_maximum = maximum;
+    updateGeometry();
 }
 
 void SpinEditQt::setSuffix(const QString &suffix)
 {
     m_suffix = suffix;
+    updateGeometry();
+}
+
+// Qt's spin boxes measure the texts of their bounds; QAbstractSpinBox has none of its own.
+QSize SpinEditQt::sizeHint() const
+{
+    return sizeForText(lineEdit()->sizeHint().height(), m_suffix);
+}
+
+QSize SpinEditQt::minimumSizeHint() const
+{
+    return sizeForText(lineEdit()->minimumSizeHint().height(), QString());
+}
+
+QSize SpinEditQt::sizeForText(int height, const QString &suffix) const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (const long long bound : {m_minimum, m_maximum}) {
+        QString text = QString::number(bound);
+        text.truncate(18);
+        width = std::max(width, metrics.horizontalAdvance(text + suffix + QLatin1Char(' ')));
+    }
+    // Room for the blinking cursor.
+    width += 2;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, height), this)
+        .expandedTo(QApplication::globalStrut());
 }
 
 void SpinEditQt::setNanTexts(const QString &title, const QString &text)

@@ -33,6 +33,8 @@ public:
     bool lastValidCorrection() const { return m_lastValidCorrection; }
     void setLastValidCorrection(bool correction) { m_lastValidCorrection = correction; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     QValidator::State validate(QString &input, int &position) const override;
     void stepBy(int steps) override;
 
@@ -54,6 +56,8 @@ private:
     // it into the range.
     bool fewerTensThanMinimum(long long value) const;
     QRect arrowRect(QStyle::SubControl arrow) const;
+    // The size that fits the longer bound followed by suffix into a line edit of height.
+    QSize sizeForText(int height, const QString &suffix) const;
 
     QString m_suffix;
     long long m_step = 1;

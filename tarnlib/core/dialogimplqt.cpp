@@ -5,6 +5,7 @@
 #include "dialogqt.h"
 #include "encrypter.h"
 #include "eventhelper.h"
+#include "languagefile.h"
 #include "tarnlibconfig.h"
 #include "tarnlibutils.h"
 #include "zxquiloader.h"
@@ -51,8 +52,10 @@ Dialog::impl::impl(Dialog *owner, Qt::WindowFlags flags, QWidget *parent)
     : m_dialog(new DialogQt(owner, parent))
     , m_flags(flags)
     , m_owner(owner)
-    , m_eventHelper(std::make_unique<EventHelper>(owner))
-{ }
+    , m_eventHelper(new EventHelper(owner))
+{
+    m_eventHelper->setParent(m_dialog);
+}
 
 Dialog::impl::~impl() = default;
 
@@ -81,9 +84,13 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
     if (formText.empty())
         return false;
     QByteArray form = QString::fromStdWString(formText).toUtf8();
+    // Qt's form reader recurses once per element: a hostile form would overflow the stack.
+    if (!LanguageXml::NestingWithin(std::string_view(form.constData(), static_cast<size_t>(form.size())),
+                                    LanguageXml::kLargestNesting))
+        return false;
     QBuffer buffer(&form);
-    ZxQUiLoader loader(this);
-    QWidget *top = loader.load(&buffer, parent);
+    std::unique_ptr<ZxQUiLoader> loader = ZxQUiLoader::WithoutPlugins(this);
+    QWidget *top = loader->load(&buffer, parent);
     auto *loaded = qobject_cast<QDialog *>(top);
     if (!loaded) {
         // A top element that is no dialog leaves nothing behind.
@@ -101,7 +108,7 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     applyWindowFlags();
     loaded->setAttribute(Qt::WA_DeleteOnClose, true);
-    loaded->installEventFilter(m_eventHelper.get());
+    loaded->installEventFilter(m_eventHelper.data());
     prepareDescendants(form);
     m_building = false;
     return true;
@@ -118,7 +125,7 @@ void Dialog::impl::prepareDescendants(const QByteArray &form)
     const QList<QWidget *> descendants = m_dialog->findChildren<QWidget *>();
     for (QWidget *widget : descendants) {
         widget->setAttribute(Qt::WA_MouseTracking, true);
-        widget->installEventFilter(m_eventHelper.get());
+        widget->installEventFilter(m_eventHelper.data());
         const std::shared_ptr<BaseGUIObject> control = GetElementByName(widget->objectName().toStdWString());
         if (!control)
             continue;
@@ -169,15 +176,19 @@ void Dialog::impl::ReleaseWidget()
 {
     DisconnectApp();
     // The owner's event procedures must not run while it is being destroyed.
-    m_eventHelper.reset();
+    if (m_eventHelper)
+        m_eventHelper->DetachOwner();
     if (!m_dialog)
         return;
     m_dialog->disconnect();
     if (auto *widget = qobject_cast<DialogQt *>(m_dialog.data()))
         widget->DetachOwner();
-    // Nobody else owns a dialog widget without a parent.
-    if (!m_dialog->parent())
-        delete m_dialog.data();
+    // Nobody else owns a dialog widget without a parent. The release may come from a handler
+    // that one of its widgets is running: the tree goes when the current event is done.
+    if (!m_dialog->parent()) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+    }
 }
 
 void Dialog::impl::DiscardWidget()

@@ -75,7 +75,9 @@ private:
     Qt::WindowFlags m_flags;
     bool m_building = true;
     Dialog *m_owner;
-    std::unique_ptr<EventHelper> m_eventHelper;
+    // A child of the dialog widget: a filter that is running when the dialog is released must
+    // outlive the current event, as the widget does.
+    QPointer<EventHelper> m_eventHelper;
     bool m_stayOnTop = false;
     QCursor m_customCursor;
     QMetaObject::Connection m_appStateConnection;

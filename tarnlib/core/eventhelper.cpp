@@ -349,6 +349,9 @@ bool EventHelper::handleContextMenu(BaseGUIObject *target)
     ContextMenuEvent contextMenu;
     if (callProcedure(target, contextMenu))
         return true;
+    // The procedure may have released the dialog and with it the target.
+    if (!m_owner)
+        return false;
     // Edits and tree views run menus of their own.
     const int type = target->GetControlType();
     if (type == ControlEdit || type == ControlTreeView)
@@ -368,6 +371,8 @@ bool EventHelper::handleInputMethod(QEvent *event, BaseGUIObject *target)
     const QString commit = static_cast<QInputMethodEvent *>(event)->commitString();
     bool handled = false;
     for (const QChar unit : commit) {
+        if (!m_owner)
+            break;
         KeyEvent key(Event::KeyPress, Event::KeyNone, Event::NoModifier, std::wstring(1, unit.unicode()),
                      inputMethodNativeKey);
         handled = callProcedure(target, key) || handled;

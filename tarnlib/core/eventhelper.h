@@ -25,6 +25,8 @@ public:
     ~EventHelper() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The dialog is going away; from now on the filter lets every event pass.
+    void DetachOwner() { m_owner = nullptr; }
 
 private:
     BaseGUIObject *targetOf(QObject *watched, QWidget *dialogWidget) const;

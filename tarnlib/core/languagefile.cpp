@@ -11,9 +11,6 @@
 namespace TarnLib {
 namespace {
 
-// Far deeper than any language file; keeps rapidxml's recursion off the end of the stack.
-constexpr size_t kLargestNesting = 256;
-
 // The UTF-8 text of the file at path, or nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> readUtf8(const std::wstring &path)
 {
@@ -52,36 +49,6 @@ size_t tagEnd(std::string_view text, size_t from)
     return text.size();
 }
 
-// Whether no element of the text lies deeper than the limit. Exact for well-formed text;
-// malformed text is refused by the parser anyway.
-bool nestingWithin(std::string_view text, size_t limit)
-{
-    size_t depth = 0;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
-        const std::string_view rest = text.substr(at);
-        if (rest.substr(0, 4) == "<!--") {
-            at = skipPast(text, at + 4, "-->");
-        } else if (rest.substr(0, 9) == "<![CDATA[") {
-            at = skipPast(text, at + 9, "]]>");
-        } else if (rest.substr(0, 2) == "<?") {
-            at = skipPast(text, at + 2, "?>");
-        } else if (rest.substr(0, 2) == "<!") {
-            at = skipPast(text, at + 2, ">");
-        } else if (rest.substr(0, 2) == "</") {
-            depth -= depth > 0 ? 1 : 0;
-            at = skipPast(text, at + 2, ">");
-        } else {
-            const size_t end = tagEnd(text, at + 1);
-            if (end == text.size())
-                return true;
-            if (text[end - 1] != '/' && ++depth > limit)
-                return false;
-            at = end + 1;
-        }
-    }
-    return true;
-}
-
 bool isSpace(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
@@ -110,7 +77,7 @@ std::wstring LanguageFile::ReadText(const std::wstring &path)
 
 bool LanguageFile::Parse(std::string &text, Document &document)
 {
-    if (!nestingWithin(text, kLargestNesting))
+    if (!LanguageXml::NestingWithin(text, LanguageXml::kLargestNesting))
         return false;
     try {
         document.parse<rapidxml::parse_default>(text.data());
@@ -122,6 +89,35 @@ bool LanguageFile::Parse(std::string &text, Document &document)
 }
 
 namespace LanguageXml {
+
+bool NestingWithin(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
+        const std::string_view rest = text.substr(at);
+        if (rest.substr(0, 4) == "<!--") {
+            at = skipPast(text, at + 4, "-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            at = skipPast(text, at + 9, "]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            at = skipPast(text, at + 2, "?>");
+        } else if (rest.substr(0, 2) == "<!") {
+            at = skipPast(text, at + 2, ">");
+        } else if (rest.substr(0, 2) == "</") {
+            depth -= depth > 0 ? 1 : 0;
+            at = skipPast(text, at + 2, ">");
+        } else {
+            const size_t end = tagEnd(text, at + 1);
+            if (end == text.size())
+                return true;
+            if (text[end - 1] != '/' && ++depth > limit)
+                return false;
+            at = end + 1;
+        }
+    }
+    return true;
+}
+
 
 bool HasName(const rapidxml::xml_base<char> &item, std::string_view name)
 {

@@ -44,6 +44,13 @@ private:
 // Helpers for walking a parsed language file.
 namespace LanguageXml {
 
+// Far deeper than any language file or form; keeps recursive XML readers off the end of the stack.
+constexpr size_t kLargestNesting = 256;
+
+// Whether no element of the XML text lies deeper than limit. Exact for well-formed text;
+// malformed text is refused by the parsers anyway.
+bool NestingWithin(std::string_view text, size_t limit);
+
 bool HasName(const rapidxml::xml_base<char> &item, std::string_view name);
 // The value of an attribute or the content of an element as a wide string.
 std::wstring Value(const rapidxml::xml_base<char> &item);

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace TarnLib {
 
@@ -43,7 +45,7 @@ public:
 
     void ConnectSlot(int kind, Handler handler, BaseGUIObject *receiver)
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         slotList.push_back(Slot{kind, std::move(handler), receiver});
     }
 
@@ -51,35 +53,47 @@ public:
     void SetBlocked(bool block) { blocked = block; }
 
     // Calls the slots in connection order; an exception of a handler ends the emission and is
-    // dropped.
+    // dropped. The slots run from a copy of the list with no lock held, so a slot may connect,
+    // emit, wait for another thread's emission or destroy the signal's owner; once the owner is
+    // gone the remaining slots are not called.
     void operator()(const Args &...args)
     {
         if (blocked)
             return;
         try {
-            std::lock_guard<std::recursive_mutex> lock(mutex);
-            for (const Slot &slot : slotList) {
+            const std::weak_ptr<const bool> alive = m_alive;
+            for (const Slot &slot : snapshot()) {
                 if (slot.kind == Direct)
                     slot.handler(args...);
                 else if (slot.kind == Queued)
                     postQueued(slot, args...);
+                if (alive.expired())
+                    return;
             }
         } catch (...) {
         }
     }
 
     std::list<Slot> slotList;
-    // Recursive so that a handler may emit or connect to the signal that is calling it.
-    std::recursive_mutex mutex;
+    std::mutex mutex;
     bool blocked = false;
 
 private:
+    std::vector<Slot> snapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::vector<Slot>(slotList.begin(), slotList.end());
+    }
+
     static void postQueued(const Slot &slot, const Args &...args)
     {
         if (!BoundHandlerWrapper::TargetWidget(slot.receiver))
             return;
         BoundHandlerWrapper::Post(slot.receiver, std::bind(slot.handler, args...));
     }
+
+    // Expires with the signal: tells a running emission that its owner is gone.
+    const std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace TarnLib

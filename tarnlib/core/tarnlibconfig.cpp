@@ -4,6 +4,7 @@
 #include "logger.h"
 #include "tarnlibobjectfactory.h"
 #include "translator.h"
+#include "utf8.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 // Exported by Qt Gui without a public declaration.
 void qt_set_sequence_auto_mnemonic(bool enable);
@@ -73,6 +75,15 @@ bool usesDecimalComma(const std::wstring &code)
     return std::find(std::begin(languages), std::end(languages), code) != std::end(languages);
 }
 
+// The portable locales ("C", "C.UTF-8", "POSIX") name no language; no language folder is named
+// after them either.
+std::wstring languageOfEnvironment(const std::wstring &code)
+{
+    if (code == L"C" || code == L"POSIX")
+        return defaultLanguage;
+    return code;
+}
+
 QLocale localeOf(const std::wstring &code)
 {
     if (code == L"es-419" || code == L"es-MX")
@@ -91,7 +102,7 @@ TarnLibConfig::TarnLibConfig()
     QLocale::setDefault(QLocale(QStringLiteral("en-US")));
     qt_set_sequence_auto_mnemonic(true);
     workingDir += separator;
-    currentLanguage = I18N::GetInstance().GetLanguageCode();
+    currentLanguage = languageOfEnvironment(I18N::GetInstance().GetLanguageCode());
     font = std::make_shared<logFont>();
     font->lfHeight = 90;
     font->lfFaceName = L"Tahoma";
@@ -259,12 +270,22 @@ int GetContextMenuRadius()
     return config().contextMenuRadius;
 }
 
+// Wide streams convert through the global locale, which is "C" unless a program changes it, and
+// give up on the first character beyond ASCII; the log is written as UTF-8 instead.
 void WriteLogToFile(const std::string &path)
 {
-    std::wofstream file(path, std::ios::out | std::ios::trunc);
+    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file.is_open())
         return;
-    TarnLibLogger::GetInstance()->WriteLog(file);
+    std::wostringstream text;
+    TarnLibLogger::GetInstance()->WriteLog(text);
+    std::wstring log = text.str();
+    // A character UTF-8 cannot carry becomes the replacement character rather than losing the log.
+    for (wchar_t &c : log) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || static_cast<unsigned long>(c) > 0x10FFFF)
+            c = 0xFFFD;
+    }
+    file << Utf8::Encode(log).value_or(std::string());
 }
 
 } // namespace TarnLib

@@ -5,10 +5,21 @@
 #include "dialogimplqt.h"
 #include "tarnlibobjectfactory.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QWidget>
 #include <QXmlStreamReader>
 
 namespace TarnLib {
+
+std::unique_ptr<ZxQUiLoader> ZxQUiLoader::WithoutPlugins(Dialog::impl *dialog)
+{
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths(QStringList());
+    auto loader = std::make_unique<ZxQUiLoader>(dialog);
+    QCoreApplication::setLibraryPaths(libraryPaths);
+    return loader;
+}
 
 ZxQUiLoader::ZxQUiLoader(Dialog::impl *dialog)
     : m_dialog(dialog)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUiLoader>
 
+#include <memory>
+
 namespace TarnLib {
 
 // Builds a form's widgets as library controls: the top dialog element becomes the dialog's own
@@ -13,6 +15,10 @@ namespace TarnLib {
 class ZxQUiLoader : public QUiLoader
 {
 public:
+    // A loader that has loaded no Designer plug-ins: they are code from outside the library,
+    // which QUiLoader loads from the library paths as it is made.
+    static std::unique_ptr<ZxQUiLoader> WithoutPlugins(Dialog::impl *dialog);
+
     explicit ZxQUiLoader(Dialog::impl *dialog);
 
     QWidget *createWidget(const QString &className, QWidget *parent = nullptr,

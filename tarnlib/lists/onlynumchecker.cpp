@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace TarnLib {
 
@@ -34,13 +35,37 @@ bool IsDigit(wchar_t ch)
     return ch >= L'0' && ch <= L'9';
 }
 
-template<typename Number>
-std::optional<Number> Parse(const std::string &text)
+// The text has passed the number check. A number too long for long long stands beyond every
+// 32-bit bound, on the side of its sign.
+std::optional<long long> ParseInteger(const std::string &text)
 {
-    Number value{};
+    long long value = 0;
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end)
+    if (stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return text.front() == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// As ParseInteger; a number too large for a double is infinite, one too small is zero.
+std::optional<double> ParseReal(const std::string &text)
+{
+    double value = 0.0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        const std::size_t firstDigit = text.find_first_not_of("-0");
+        const bool large = firstDigit != std::string::npos && text[firstDigit] != '.';
+        const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
+        return text.front() == '-' ? -magnitude : magnitude;
+    }
+    if (error != std::errc())
         return std::nullopt;
     return value;
 }
@@ -117,7 +142,7 @@ void OnlyNumChecker::CutDecimals(std::wstring &text) const
 
 std::optional<bool> OnlyNumChecker::ClampInteger(std::wstring &text, bool enforceMinimum) const
 {
-    const std::optional<int> value = Parse<int>(ToAscii(text));
+    const std::optional<long long> value = ParseInteger(ToAscii(text));
     if (!value)
         return std::nullopt;
     bool replaced = false;
@@ -134,7 +159,7 @@ std::optional<bool> OnlyNumChecker::ClampInteger(std::wstring &text, bool enforc
 
 std::optional<bool> OnlyNumChecker::ClampReal(std::wstring &text, bool enforceMinimum) const
 {
-    const std::optional<double> value = Parse<double>(ToAscii(text));
+    const std::optional<double> value = ParseReal(ToAscii(text));
     if (!value)
         return std::nullopt;
     if (std::fabs(max_real_ - NoRangeMaximum) < 0.01)
@@ -151,15 +176,11 @@ std::optional<bool> OnlyNumChecker::ClampReal(std::wstring &text, bool enforceMi
     return replaced;
 }
 
-// Six decimals cut to one less than the precision, written with the locale's
-// characters so that the filter accepts its own result.
+// Exactly precision decimals, written with the locale's characters so that the filter accepts
+// its own result.
 std::wstring OnlyNumChecker::RealBoundText(double bound) const
 {
-    std::string ascii = QString::number(bound, 'f', 6).toStdString();
-    const std::size_t point = ascii.find('.');
-    if (point != std::string::npos)
-        ascii.resize(std::min(ascii.size(), point + static_cast<std::size_t>(std::max(precision_, 0))));
-    return FromAscii(ascii);
+    return FromAscii(QString::number(bound, 'f', std::max(precision_, 0)).toStdString());
 }
 
 // The text has passed the number check: digits, one leading sign and one point at most.

@@ -29,8 +29,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using TarnLib::Button;
 using TarnLib::ButtonQt;
@@ -262,15 +264,42 @@ TEST_F(ButtonTest, ColourEditsKeepTheDefaultLooksGradients)
     EXPECT_TRUE(widget()->isFlat());
 }
 
-TEST_F(ButtonTest, OwnSheetDelaysTheDefaultLookByOneSetter)
+TEST_F(ButtonTest, OwnSheetKeepsItsRulesAndTakesTheSettersColours)
 {
-    widget()->setStyleSheet("QPushButton{color: red;}");
-    button->SetTextColor(0x00FF00);
-    EXPECT_TRUE(widget()->styleSheet().isEmpty());
-    EXPECT_TRUE(currentSheet().isEmpty());
-    button->SetTextColor(0x00FF00);
-    EXPECT_EQ(declaration(currentSheet(), "QPushButton", "color"), "#00ff00");
-    EXPECT_EQ(declaration(currentSheet(), "QPushButton", "border-radius"), "5px");
+    struct Case
+    {
+        const char *name;
+        const char *formSheet;
+        std::function<void(Button &)> setter;
+        const char *selector;
+        const char *property;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"colour replaced", "QPushButton{color: red;}", [](Button &b) { b.SetTextColor(0x00FF00); }, "QPushButton",
+         "color", "#00ff00"},
+        {"colour added", "QPushButton{font-weight: bold;}", [](Button &b) { b.SetTextColor(0x00FF00); },
+         "QPushButton", "color", "#00ff00"},
+        {"state rule added", "QPushButton{font-weight: bold;}",
+         [](Button &b) { b.SetBackgroundColor(0xFF112233, 0xFF445566, 0xFF778899, 0xFFFFFFFF, 0xFFFFFFFF); },
+         "QPushButton:hover", "background-color", "#ff445566"},
+        {"radius added", "QPushButton{font-weight: bold;}", [](Button &b) { b.SetRoundedButtonCornerRadius(7); },
+         "QPushButton", "border-radius", "7px"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Button fresh;
+        fresh.Create(window.get());
+        QWidget *w = fresh.GetPlatformWindow();
+        const QString formSheet = QString::fromLatin1(c.formSheet);
+        w->setStyleSheet(formSheet);
+        c.setter(fresh);
+        const QString sheet = w->styleSheet();
+        EXPECT_TRUE(sheet.startsWith(formSheet)) << sheet.toStdString();
+        EXPECT_EQ(declaration(sheet.mid(formSheet.size()), c.selector, c.property), c.value);
+        // The setter's rule follows the form's, so it wins where both set the same property.
+        EXPECT_EQ(declaration(fresh.Impl()->CurrentStyleSheet(), c.selector, c.property), c.value);
+    }
 }
 
 TEST_F(ButtonTest, ApplyingASheetGivesAMinimumHeight)
@@ -641,4 +670,20 @@ TEST_F(ButtonTest, WidgetGone)
     EXPECT_TRUE(throwsInvalid([&] { button->SetTextColor(0); }));
     EXPECT_TRUE(throwsInvalid([&] { button->SetStyle(Button::StyleRounded); }));
     EXPECT_TRUE(throwsInvalid([&] { button->Create(window.get()); }));
+}
+
+TEST_F(ButtonTest, ClickedHandlerMayDropItsButton)
+{
+    QPointer<QPushButton> w = widget();
+    std::vector<std::string> calls;
+    button->Clicked.Connect([&] {
+        calls.push_back("drops");
+        button.reset();
+    });
+    button->Clicked.Connect([&] { calls.push_back("after the drop"); });
+    w->click();
+    EXPECT_EQ(button, nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"drops"});
+    ASSERT_FALSE(w.isNull());
+    w->click();
 }

@@ -433,7 +433,10 @@ TEST_F(EditTest, NumberOnlyMode)
         std::wstring text;
         bool charPrompt;
         bool rangePrompt;
+        // Pasted at once instead of typed key by key.
+        bool pasted = false;
     };
+    const std::string beyondDouble = "1" + std::string(400, '0');
     const Case cases[] = {
         {"letter removed", true, 0, 100, "12a", L"12", true, false},
         {"above maximum", true, 0, 100, "150", L"100", false, true},
@@ -441,8 +444,14 @@ TEST_F(EditTest, NumberOnlyMode)
         {"lone minus", true, -50, 50, "-", L"-", false, false},
         {"below negative minimum", true, -50, 50, "-60", L"-50", false, true},
         {"minus refused", true, 0, 100, "-", L"", true, false},
+        {"pasted beyond 32 bits", true, 0, 100, "99999999999", L"100", false, true, true},
+        {"pasted beyond 64 bits", true, 0, 100, "99999999999999999999999", L"100", false, true, true},
+        {"pasted below 32 bits", true, -50, 50, "-99999999999", L"-50", false, true, true},
         {"decimals cut", false, 0, 1000, "3.14159", L"3.14", false, false},
-        {"real above maximum", false, 0, 10, "12", L"10.0", false, true},
+        {"real above maximum", false, 0, 10, "12", L"10.00", false, true},
+        {"real maximum with all its decimals", false, 0, 99.99, "150", L"99.99", false, true},
+        {"real below negative minimum", false, -2.5, 10, "-3", L"-2.50", false, true},
+        {"pasted beyond a double", false, 0, 10, beyondDouble.c_str(), L"10.00", false, true, true},
         {"no range", false, 5, 2147483647.0, "1", L"1", false, false},
     };
     for (const Case &c : cases) {
@@ -455,7 +464,10 @@ TEST_F(EditTest, NumberOnlyMode)
         else
             edit->OnlyNumbers(true, c.minimum, c.maximum, charPrompt, rangePrompt, 2);
         EXPECT_EQ(edit->IsSetOnlyNumbers(), c.integer ? 1 : 2);
-        type(c.typed);
+        if (c.pasted)
+            widget()->insert(QString::fromLatin1(c.typed));
+        else
+            type(c.typed);
         EXPECT_EQ(edit->GetText(), c.text);
         EXPECT_EQ(charPrompt->IsDisplayed(), c.charPrompt);
         EXPECT_EQ(rangePrompt->IsDisplayed(), c.rangePrompt);

@@ -342,6 +342,31 @@ TEST_F(LabelTest, IconIsPickedAtTheLabelsSmallerSide)
     EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).width(), 20);
 }
 
+TEST_F(LabelTest, IconBytesShowWhateverTheWorkingFolderIs)
+{
+    const QByteArray icon = iconBytes({32, 16});
+    ASSERT_FALSE(icon.isEmpty());
+    const QString before = QDir::currentPath();
+    struct Case
+    {
+        const char *name;
+        bool folderRemoved;
+    };
+    for (const Case &c : {Case{"writable folder", false}, Case{"folder removed while in use", true}}) {
+        SCOPED_TRACE(c.name);
+        label.LoadPicture(nullptr, 0, TarnLib::ImageTypeIco, TarnLib::ScaleNone, 0);
+        QTemporaryDir working;
+        ASSERT_TRUE(QDir::setCurrent(working.path()));
+        // Nothing can be created relative to a working folder that is gone, not even by root.
+        if (c.folderRemoved) {
+            ASSERT_TRUE(working.remove());
+        }
+        label.LoadPicture(bytesOf(icon), icon.size(), TarnLib::ImageTypeIco, TarnLib::ScaleNone, 16);
+        QDir::setCurrent(before);
+        EXPECT_EQ(widget()->pixmap(Qt::ReturnByValue).width(), 16);
+    }
+}
+
 TEST_F(LabelTest, FileWithTwoSuffixesIsLoadedAsAPlainPixmap)
 {
     widget()->resize(32, 20);

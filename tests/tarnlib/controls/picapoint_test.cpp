@@ -96,15 +96,16 @@ TEST_F(PicaPointTest, SetValueShowsPicasAndPoints)
         PicaPoint readBack;
     };
     const Case cases[] = {
-        {{3, 6.5}, "3p6.50", 3.6, {3, 6.5}},
-        {{1, 14}, "2p2.00", 2.2, {2, 2}},
-        {{3, 10}, "3p10.00", 3.1, {3, 10}},
+        {{3, 6.5}, "3p6.50", 3.0 + 6.5 / 12, {3, 6.5}},
+        {{1, 14}, "2p2.00", 2.0 + 2.0 / 12, {2, 2}},
+        {{3, 10}, "3p10.00", 3.0 + 10.0 / 12, {3, 10}},
         {{5, 0}, "5p0.00", 5.0, {5, 0}},
+        {{0, 11.999}, "1p0.00", 11.999 / 12, {1, 0}},
     };
     for (const Case &c : cases) {
         spin->SetValue(c.value);
         EXPECT_EQ(text(), QString::fromLatin1(c.shown));
-        EXPECT_DOUBLE_EQ(spin->GetValue(), c.stored);
+        EXPECT_NEAR(spin->GetValue(), c.stored, 1e-9);
         EXPECT_EQ(spin->GetPicaPointValue(), c.readBack);
     }
     EXPECT_EQ(plainChanges, 0);
@@ -117,7 +118,7 @@ TEST_F(PicaPointTest, TypingReportsEveryKeystrokeAndFocusLossSetsTheValueQuietly
     changes.clear();
     loseFocus();
     EXPECT_TRUE(changes.empty());
-    EXPECT_DOUBLE_EQ(spin->GetValue(), 4.6);
+    EXPECT_DOUBLE_EQ(spin->GetValue(), 4.5);
     EXPECT_EQ(text(), QStringLiteral("4p6.00"));
     EXPECT_EQ(spin->GetPicaPointValue(), (PicaPoint{4, 6}));
     EXPECT_FALSE(spin->PicaValueChanged.IsBlocked());
@@ -147,6 +148,48 @@ TEST_F(PicaPointTest, RangeAndStepAreInPlainPicas)
     ASSERT_EQ(arrows.size(), 1u);
     EXPECT_EQ(arrows.front().first, (PicaPoint{3, 6}));
     EXPECT_DOUBLE_EQ(arrows.front().second, 0.5);
+}
+
+TEST_F(PicaPointTest, ValuesAreHeldToTheRangeInPlainPicas)
+{
+    struct Case
+    {
+        PicaPoint minimum;
+        PicaPoint maximum;
+        PicaPoint value;
+        const char *shown;
+        PicaPoint readBack;
+    };
+    const Case cases[] = {
+        {{0, 0}, {3, 6}, {3, 6}, "3p6.00", {3, 6}},
+        {{0, 0}, {3, 6}, {3, 5}, "3p5.00", {3, 5}},
+        {{0, 0}, {3, 6}, {3, 10}, "3p6.00", {3, 6}},
+        {{0, 0}, {2, 6}, {2, 10}, "2p6.00", {2, 6}},
+        {{0, 0}, {2, 6}, {2, 5.5}, "2p5.50", {2, 5.5}},
+        {{1, 3}, {4, 0}, {1, 1}, "1p3.00", {1, 3}},
+        {{1, 3}, {4, 0}, {0, 20}, "1p8.00", {1, 8}},
+        {{0, 0}, {10, 0}, {9, 11.5}, "9p11.50", {9, 11.5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(widget()->PrintPicaValue(c.value).toStdString() + " in " + widget()->PrintPicaValue(c.minimum).toStdString()
+                     + ".." + widget()->PrintPicaValue(c.maximum).toStdString());
+        spin->SetRange(c.minimum, c.maximum);
+        spin->SetValue(c.value);
+        EXPECT_EQ(text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(spin->GetPicaPointValue(), c.readBack);
+    }
+}
+
+TEST_F(PicaPointTest, StepsStopAtTheRangeInPlainPicas)
+{
+    spin->SetRange(PicaPoint{0, 0}, PicaPoint{3, 6});
+    spin->SetStep(PicaPoint{0, 4});
+    spin->SetValue(PicaPoint{3, 0});
+    QTest::keyClick(widget(), Qt::Key_Up);
+    EXPECT_EQ(text(), QStringLiteral("3p4.00"));
+    QTest::keyClick(widget(), Qt::Key_Up);
+    EXPECT_EQ(text(), QStringLiteral("3p6.00"));
+    EXPECT_EQ(spin->GetPicaPointValue(), (PicaPoint{3, 6}));
 }
 
 TEST(PicaPointMode, PicaOperationsNeedTheMode)

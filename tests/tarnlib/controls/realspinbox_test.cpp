@@ -51,6 +51,7 @@ TEST_F(DoubleSpinEditTest, Typing)
         const char *name;
         double minimum;
         double maximum;
+        int decimals;
         bool correction;
         const char *typed;
         const char *shown;
@@ -58,13 +59,18 @@ TEST_F(DoubleSpinEditTest, Typing)
         const char *textAfterFocusLoss;
     };
     const Case cases[] = {
-        {"above maximum replaced", 0, 10, false, "25", "10", 10, "10.00"},
-        {"below negative minimum replaced", -5, 5, false, "-8", "-5", -5, "-5.00"},
-        {"above maximum refused", 0, 10, true, "25", "2", 2, "2.00"},
-        {"in range", 0, 10, false, "7.5", "7.5", 7.5, "7.50"},
+        {"above maximum replaced", 0, 10, 2, false, "25", "10.00", 10, "10.00"},
+        {"below negative minimum replaced", -5, 5, 2, false, "-8", "-5.00", -5, "-5.00"},
+        {"above maximum refused", 0, 10, 2, true, "25", "2", 2, "2.00"},
+        {"in range", 0, 10, 2, false, "7.5", "7.5", 7.5, "7.50"},
+        {"large maximum without decimals", 0, 2500000, 0, false, "3000000", "2500000", 2500000, "2500000"},
+        {"large maximum with decimals", 0, 2500000, 2, false, "3000000", "2500000.00", 2500000, "2500000.00"},
+        {"large negative minimum", -2500000, 0, 0, false, "-3000000", "-2500000", -2500000, "-2500000"},
+        {"fractional maximum", 0, 2.5, 3, false, "7", "2.500", 2.5, "2.500"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        spin->SetPrecision(c.decimals);
         spin->SetRange(c.minimum, c.maximum);
         spin->SetValue(1);
         spin->LastValidValueCorrection(c.correction);

@@ -4,6 +4,7 @@
 #include "tarnuiexception.h"
 
 #include <QApplication>
+#include <QSpinBox>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QWidget>
@@ -110,6 +111,36 @@ TEST_F(SpinEditTest, Typing)
         EXPECT_EQ(spin->GetValue(), c.typedValue);
         loseFocus();
         EXPECT_EQ(widget()->value(), std::min(c.afterFocusLoss, c.maximum));
+    }
+}
+
+TEST_F(SpinEditTest, SizeFitsTheLongestBoundAndSuffixAsQtsSpinBoxDoes)
+{
+    struct Case
+    {
+        int minimum;
+        int maximum;
+        const char *suffix;
+    };
+    const Case cases[] = {
+        {0, 100, ""},
+        {0, 99, " points"},
+        {-50, 50, "px"},
+        {0, INT_MAX, " mm"},
+        // Not INT_MIN: QSpinBox keeps the group separators of that one value.
+        {INT_MIN + 1, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.minimum) + ".." + std::to_string(c.maximum) + c.suffix);
+        spin->SetRange(c.minimum, c.maximum);
+        spin->SetSuffix(QString::fromLatin1(c.suffix).toStdWString());
+        QSpinBox reference(window.get());
+        reference.setRange(c.minimum, c.maximum);
+        reference.setSuffix(QString::fromLatin1(c.suffix));
+        EXPECT_EQ(widget()->sizeHint(), reference.sizeHint());
+        EXPECT_EQ(widget()->minimumSizeHint(), reference.minimumSizeHint());
+        const Size ideal = spin->IdealSize();
+        EXPECT_EQ(QSize(ideal.width, ideal.height), reference.sizeHint());
     }
 }
 

@@ -18,7 +18,10 @@ TEST(TarnLibConfig, FreshConfigurationDefaults)
 {
     EXPECT_EQ(TarnLib::GetWorkingDirPath(),
               (QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdWString());
-    EXPECT_EQ(TarnLib::GetCurrentLanguage(), TarnLib::I18N::GetInstance().GetLanguageCode());
+    // The portable locales name no language (the tests run under C.UTF-8): the library speaks en-US.
+    const std::wstring environment = TarnLib::I18N::GetInstance().GetLanguageCode();
+    const bool portable = environment == L"C" || environment == L"POSIX";
+    EXPECT_EQ(TarnLib::GetCurrentLanguage(), portable ? std::wstring(L"en-US") : environment);
     EXPECT_EQ(TarnLib::GetDefaultLanguage(), L"en-US");
     EXPECT_EQ(TarnLib::GetDecimalChar(), '.');
     EXPECT_TRUE(TarnLib::ExpectsEncryptedLanguageFiles());

@@ -1,9 +1,12 @@
 #include "button.h"
 #include "buttonbox.h"
+#include "boundhandlerwrapper.h"
 #include "checkbox.h"
 #include "dialog.h"
 #include "dialogimplqt.h"
 #include "dialogqt.h"
+#include "edit.h"
+#include "event.h"
 #include "line.h"
 #include "formfiles.h"
 #include "tarnuiexception.h"
@@ -11,8 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,8 +371,12 @@ TEST_F(DialogTest, ReleasingTheDialogEndsItsWidgetSafely)
     QPointer<QWidget> parentless;
     {
         TestDialog dialog(ButtonsForm());
+        dialog.DoModeless(false);
         parentless = dialog.GetWndPtr();
     }
+    ASSERT_FALSE(parentless.isNull()) << "a handler of the dialog may still be running";
+    EXPECT_FALSE(parentless->isVisible());
+    processDeferredDeletes();
     EXPECT_TRUE(parentless.isNull()) << "nobody else owns it";
 
     QWidget host;
@@ -380,6 +391,100 @@ TEST_F(DialogTest, ReleasingTheDialogEndsItsWidgetSafely)
     embedded->resize(100, 100);
     embedded->accept();
     EXPECT_EQ(embedded->result(), QDialog::Accepted);
+}
+
+TEST_F(DialogTest, AHandlerMayReleaseTheDialogThatOwnsIt)
+{
+    using Release = std::function<void()>;
+    struct Case
+    {
+        const char *name;
+        // Makes a handler of the dialog or one of its controls call release.
+        std::function<void(Dialog &, const Release &)> connect;
+        // Makes the handler run; the dialog may be gone after any step.
+        std::function<void(QWidget *ok, QWidget *name)> trigger;
+    };
+    const Case cases[] = {
+        {"queued slot",
+         [](Dialog &dialog, const Release &release) {
+             auto *ok = dialog.GetControlPtr<TarnLib::Button *>(L"okButton");
+             ok->Clicked.ConnectQueued(ok, [release] { release(); });
+         },
+         [](QWidget *ok, QWidget *) {
+             static_cast<QPushButton *>(ok)->click();
+             QCoreApplication::sendPostedEvents(ok, TarnLib::BoundHandlerWrapper::EventType);
+         }},
+        {"event procedure returning false",
+         [](Dialog &dialog, const Release &release) {
+             dialog.GetElementByName(L"okButton")->SetEventProcedure([release](BaseGUIObject *, TarnLib::Event *event) {
+                 if (event->GetType() == TarnLib::Event::MouseButtonPress)
+                     release();
+                 return false;
+             });
+         },
+         [](QWidget *ok, QWidget *) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(ok, &press);
+         }},
+        {"focus-lost handler",
+         [](Dialog &dialog, const Release &release) {
+             dialog.GetControlPtr<TarnLib::Edit *>(L"nameEdit")->FocusLost.Connect(release);
+         },
+         [](QWidget *, QWidget *name) {
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QCoreApplication::sendEvent(name, &out);
+         }},
+        {"clicked handler",
+         [](Dialog &dialog, const Release &release) {
+             dialog.GetControlPtr<TarnLib::Button *>(L"okButton")->Clicked.Connect(release);
+         },
+         [](QWidget *ok, QWidget *) { static_cast<QPushButton *>(ok)->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = std::make_unique<TestDialog>(ButtonsForm());
+        dialog->DoModeless(false);
+        const QPointer<QWidget> top = dialog->GetWndPtr();
+        const QPointer<QWidget> ok = dialog->GetElementByName(L"okButton")->GetPlatformWindow();
+        const QPointer<QWidget> name = dialog->GetElementByName(L"nameEdit")->GetPlatformWindow();
+        c.connect(*dialog, [&dialog] { dialog.reset(); });
+
+        c.trigger(ok, name);
+        EXPECT_EQ(dialog, nullptr);
+        ASSERT_FALSE(top.isNull()) << "the widgets live until the current event is done";
+        EXPECT_FALSE(top->isVisible());
+        EXPECT_FALSE(ok.isNull());
+        processDeferredDeletes();
+        EXPECT_TRUE(top.isNull());
+        EXPECT_TRUE(ok.isNull());
+        EXPECT_TRUE(name.isNull());
+    }
+}
+
+TEST_F(DialogTest, AFormNestedTooDeeplyIsRefusedBeforeLoading)
+{
+    const auto nested = [](int depth) {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<widget class=\"QFrame\" name=\"f" + std::to_string(i) + "\">";
+            close += "</widget>";
+        }
+        return Item("QFrame", "outer", open + close);
+    };
+    EXPECT_NO_THROW({ TestDialog deep(WriteForm(DialogForm(nested(100)), "deep.ui")); });
+    EXPECT_EQ(exceptionText([&] { TestDialog dialog(WriteForm(DialogForm(nested(100000)), "hostile.ui")); }),
+              "../src/Dialog: 65 \"Create from ui fails");
+}
+
+TEST_F(DialogTest, TheLoaderLoadsNoDesignerPlugins)
+{
+    TestDialog dialog(ButtonsForm());
+    ASSERT_TRUE(dialog.GetWndPtr());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/designer/"));
+    EXPECT_FALSE(QCoreApplication::libraryPaths().isEmpty()) << "the application's plug-in paths stay";
 }
 
 TEST_F(DialogTest, ButtonBoxStandardButtonsAreWrapped)

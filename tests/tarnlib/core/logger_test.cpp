@@ -115,3 +115,19 @@ TEST(TarnLibLogger, WriteLogToFileReplacesTheFileAndSkipsAMissingFolder)
     TarnLib::WriteLogToFile(path.toStdString());
     EXPECT_EQ(fileContent(path), QByteArray("Error: cannot load form\n"));
 }
+
+TEST(TarnLibLogger, WriteLogToFileKeepsTextBeyondAscii)
+{
+    TarnLibLogger *logger = TarnLibLogger::GetInstance();
+    logger->LogInfo(L"plain");
+    logger->LogWarning(L"Gr\u00fc\u00dfe");
+    logger->LogError(L"\u65e5\u672c\u8a9e");
+    logger->LogFatalError(L"\U0001F600 after the emoji");
+    logger->LogException(L"last");
+    const QString path = QString::fromStdString(zxtest::TestEnvironment::instance().root()) + QStringLiteral("/utf8.log");
+
+    TarnLib::WriteLogToFile(path.toStdString());
+    EXPECT_EQ(QString::fromUtf8(fileContent(path)),
+              QString::fromWCharArray(L"Info: plain\nWarning: Gr\u00fc\u00dfe\nError: \u65e5\u672c\u8a9e\n"
+                                      L"Fatal Error: \U0001F600 after the emoji\nException: last\n"));
+}

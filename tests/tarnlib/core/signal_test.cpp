@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -102,7 +103,7 @@ TEST(SignalTest, BlockedSignalCallsNothingAndDoesNotLock)
     std::promise<void> locked;
     std::promise<void> release;
     std::thread holder([&] {
-        std::lock_guard<std::recursive_mutex> lock(signal.mutex);
+        std::lock_guard<std::mutex> lock(signal.mutex);
         locked.set_value();
         release.get_future().wait();
     });
@@ -133,7 +134,67 @@ TEST(SignalTest, HandlerMayEmitAndConnectReentrantly)
     });
     auto emission = std::async(std::launch::async, [&] { signal(0); });
     ASSERT_EQ(emission.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 100}));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1})) << "a slot connected meanwhile waits for the next emission";
+    signal(5);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 5, 105}));
+}
+
+TEST(SignalTest, SlotMayDestroyTheSignalsOwner)
+{
+    struct Owner
+    {
+        Signal<std::wstring> changed;
+    };
+    struct Case
+    {
+        const char *name;
+        int slotThatDestroys;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first of three", 0, {0}},
+        {"middle of three", 1, {0, 1}},
+        {"last of three", 2, {0, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        auto *owner = new Owner;
+        std::vector<int> calls;
+        for (int i = 0; i < 3; ++i) {
+            owner->changed.Connect([&calls, &owner, i, c](std::wstring text) {
+                calls.push_back(i);
+                EXPECT_EQ(text, L"long enough to live on the heap, not in the string itself");
+                if (i == c.slotThatDestroys) {
+                    delete owner;
+                    owner = nullptr;
+                }
+            });
+        }
+        owner->changed(L"long enough to live on the heap, not in the string itself");
+        EXPECT_EQ(owner, nullptr) << c.name;
+        EXPECT_EQ(calls, c.expected) << c.name;
+    }
+}
+
+TEST(SignalTest, SlotMayWaitForAnotherThreadsEmissionOfTheSameSignal)
+{
+    Signal<int> signal;
+    std::vector<int> seen;
+    std::mutex seenLock;
+    bool workerFinished = false;
+    signal.Connect([&](int value) {
+        {
+            std::lock_guard<std::mutex> lock(seenLock);
+            seen.push_back(value);
+        }
+        if (value != 0)
+            return;
+        auto worker = std::async(std::launch::async, [&] { signal(1); });
+        // Bounded, so that a signal that still holds its lock fails here instead of hanging.
+        workerFinished = worker.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    });
+    signal(0);
+    EXPECT_TRUE(workerFinished);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
 }
 
 TEST(SignalTest, QueuedSlotRunsLaterWithTheEmittedValues)

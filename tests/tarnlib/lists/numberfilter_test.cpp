@@ -125,7 +125,9 @@ TEST_F(NumberFilterTest, IntegerTextsAreCutBackToANumberAndClamped)
         {"a number passes", AnyInt, L"12", L"12", Hidden, Hidden},
         {"plus sign is no digit", AnyInt, L"+5", L"", Shown, Untouched},
         {"trailing sign", AnyInt, L"5-", L"5", Shown, Hidden},
-        {"beyond int stays as typed", AnyInt, L"99999999999", L"99999999999", Hidden, Untouched},
+        {"beyond int held to the maximum", AnyInt, L"99999999999", L"2147483647", Hidden, Shown},
+        {"beyond long long held to the maximum", integers(0, 100), L"99999999999999999999999", L"100", Hidden, Shown},
+        {"beyond int held to a negative minimum", integers(-10, 10), L"-99999999999", L"-10", Hidden, Shown},
         {"lowest int", AnyInt, L"-2147483648", L"-2147483648", Hidden, Hidden},
         {"no sign without negatives", integers(0, 100), L"-5", L"", Shown, Untouched},
         {"lone sign waits for digits", integers(-10, 10), L"-", L"-", Hidden, Hidden},
@@ -146,15 +148,18 @@ TEST_F(NumberFilterTest, DecimalTextsKeepOnePointAndThePrecision)
         {"lone point does not convert", wide, L".", L".", Hidden, Untouched},
         {"leading point", wide, L".5", L".5", Hidden, Hidden},
         {"precision 0 keeps the point", decimals(0, 10, 0), L"3.7", L"3.", Hidden, Hidden},
-        {"maximum written with one decimal less", decimals(0, 10, 2), L"12", L"10.0", Hidden, Shown},
-        {"maximum replaces a longer value", decimals(0, 10, 2), L"10.5", L"10.0", Hidden, Shown},
+        {"maximum written with the precision", decimals(0, 10, 2), L"12", L"10.00", Hidden, Shown},
+        {"maximum replaces a longer value", decimals(0, 10, 2), L"10.5", L"10.00", Hidden, Shown},
+        {"maximum keeps all its decimals", decimals(0, 99.99, 2), L"150", L"99.99", Hidden, Shown},
+        {"beyond a double held to the maximum", decimals(0, 10, 2), L"1" + std::wstring(400, L'0'), L"10.00", Hidden,
+         Shown},
         {"maximum without decimals", decimals(0, 10, 0), L"12", L"10", Hidden, Shown},
-        {"negative minimum", decimals(-5.5, 10, 2), L"-7", L"-5.5", Hidden, Shown},
+        {"negative minimum", decimals(-5.5, 10, 2), L"-7", L"-5.50", Hidden, Shown},
         {"no sign without negatives", decimals(0, 10, 2), L"-3", L"", Shown, Untouched},
         {"no range at all", decimals(5, 2147483647.0, 2), L"3", L"3", Hidden, Hidden, true},
         {"no range for large values either", decimals(5, 2147483647.0, 2), L"99999999999", L"99999999999", Hidden,
          Hidden},
-        {"positive minimum enforced", decimals(1.25, 10, 3), L"0.5", L"1.25", Hidden, Shown, true},
+        {"positive minimum enforced", decimals(1.25, 10, 3), L"0.5", L"1.250", Hidden, Shown, true},
     });
 }
 
@@ -216,8 +221,8 @@ TEST_F(NumberFilterTest, DecimalCommaLocalesReadAndWriteTheirOwnPoint)
     checkCases({
         {"comma decimals cut", decimals(-1e9, 1e9, 2), L"3,14159", L"3,14", Hidden, Hidden},
         {"a point is no decimal point here", decimals(-1e9, 1e9, 2), L"3.5", L"3", Shown, Hidden},
-        {"bound written with a comma", decimals(0, 10, 2), L"12", L"10,0", Hidden, Shown},
-        {"value read past the comma", decimals(0, 12.3, 2), L"12,9", L"12,3", Hidden, Shown},
+        {"bound written with a comma", decimals(0, 10, 2), L"12", L"10,00", Hidden, Shown},
+        {"value read past the comma", decimals(0, 12.3, 2), L"12,9", L"12,30", Hidden, Shown},
         {"value within range", decimals(0, 12.3, 2), L"12,2", L"12,2", Hidden, Hidden},
     });
 }
