@@ -329,6 +329,28 @@ TEST_F(TreeViewTest, ExpansionSignals)
     EXPECT_EQ(collapsed.seen, std::vector<std::wstring>{L"a"});
 }
 
+TEST_F(TreeViewTest, FirstColumnIsFittedOnceTheEventLoopTurns)
+{
+    QHeaderView *header = widget()->header();
+    int resizes = 0;
+    QObject::connect(header, &QHeaderView::sectionResized, header, [&resizes](int section) {
+        if (section == 0)
+            ++resizes;
+    });
+    QStandardItem *last = nullptr;
+    for (int i = 0; i < 50; ++i)
+        last = top(L"item " + std::wstring(size_t(i), L'w'));
+    tree->SetExpanded(last, true);
+    tree->SetItemText(last, L"renamed");
+    EXPECT_EQ(resizes, 0) << "no fit while the items come in";
+
+    QApplication::processEvents();
+    EXPECT_GT(resizes, 0);
+    const int fitted = header->sectionSize(0);
+    impl()->FitFirstColumn();
+    EXPECT_EQ(header->sectionSize(0), fitted);
+}
+
 TEST_F(TreeViewTest, SortChildrenRespectsItsScope)
 {
     QStandardItem *c = top(L"c");
