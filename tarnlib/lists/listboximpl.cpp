@@ -215,10 +215,6 @@ void ListBoxImpl::connectWidget()
         if (item(row, column) && m_owner)
             m_owner->ItemDoubleClicked(row);
     });
-    ConnectWidget(&QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
-        if (m_owner)
-            m_owner->ItemChanged(widget()->row(cell));
-    });
     ConnectWidget(&QTableWidget::itemSelectionChanged, [this] { OnSelectionChanged(); });
     ListBoxQt *w = widget();
     QHeaderView *header = w->horizontalHeader();
@@ -231,6 +227,12 @@ void ListBoxImpl::connectWidget()
     KeepConnection(QObject::connect(header, &QHeaderView::sortIndicatorChanged, w,
                                     [this](int column) { m_sortColumn = column; }));
     QAbstractItemModel *model = w->model();
+    // The widget's item-changed signal carries the cell, whose row is a search through the table
+    // once rows have moved; the model's notice carries the row.
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::dataChanged, w, [this](const QModelIndex &index) {
+        if (m_owner && item(index.row(), index.column()))
+            m_owner->ItemChanged(index.row());
+    }));
     KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, w,
                                     [this](const QModelIndex &, int first, int last) { eraseRowValues(first, last); }));
     // Sorting moves selected rows without a selection change; the rows noted as selected follow.

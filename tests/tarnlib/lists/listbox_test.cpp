@@ -178,6 +178,19 @@ TEST_F(ListBoxTest, SelectionIsReadFromTheRowsAfterSorting)
     EXPECT_EQ(list->SelectedItemsIndexes(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(ListBoxTest, ItemChangedReportsTheRowOfTheCellAfterSorting)
+{
+    list->SetCheckMode(ListBox::ClickCheck);
+    addRows({L"c", L"a", L"b"});
+    list->SortColumn(0, ListBox::SortAscending, true);
+    std::vector<int> changed;
+    list->ItemChanged.Connect([&changed](int row) { changed.push_back(row); });
+    list->SetCheck(2, true);
+    list->SetItemText(0, L"a2");
+    EXPECT_EQ(changed, (std::vector<int>{2, 0}));
+    EXPECT_EQ(list->CheckedItems(), std::vector<std::wstring>{L"c"});
+}
+
 TEST_F(ListBoxTest, InsertItemExFillsMissingTextsAndIgnoresExtraOnes)
 {
     list->SetColumnsCount(3);
