@@ -65,6 +65,11 @@ void ImageHashList::ForgetItem(QStandardItem *item)
     item_images_.erase(item);
 }
 
+void ImageHashList::ForgetItems()
+{
+    item_images_.clear();
+}
+
 std::wstring ImageHashList::GetImagePath(int index) const
 {
     for (const auto &[hash, paths] : hash_index_) {

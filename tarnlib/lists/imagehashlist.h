@@ -34,6 +34,8 @@ public:
     int GetItemImage(QStandardItem *item) const;
     // The item is going; its address may come back as another item.
     void ForgetItem(QStandardItem *item);
+    // Every item is going; the pictures stay.
+    void ForgetItems();
 
     std::wstring GetImagePath(int index) const;
     // The icon at index; a null icon outside the list.

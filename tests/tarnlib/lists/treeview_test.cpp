@@ -3,6 +3,7 @@
 #include "../core/formfiles.h"
 #include "../tarnlibtestsupport.h"
 #include "dialog.h"
+#include "imagehashlist.h"
 #include "tarnuiexception.h"
 
 #include <QCursor>
@@ -198,6 +199,26 @@ TEST_F(TreeViewTest, RemoveAllItemsClearsPicturesOnRequest)
     EXPECT_TRUE(tree->SetPicture(c, 1));
     EXPECT_TRUE(qvariant_cast<QIcon>(c->data(Qt::DecorationRole)).isNull());
     EXPECT_EQ(tree->Count(), 1);
+}
+
+// A removed item's address may come back as a new item, which must not inherit its picture.
+TEST_F(TreeViewTest, RemovedItemsLeaveNoPictureRecord)
+{
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    QStandardItem *a = top(L"a");
+    QStandardItem *b = top(L"b");
+    ASSERT_EQ(tree->AddPicture(a, bytesOf(png), png.size(), TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault), 1);
+    ASSERT_TRUE(tree->SetPicture(b, 1));
+    const TarnLib::ImageHashList *images = impl()->image_list_;
+    const auto *goneA = a;
+    const auto *goneB = b;
+
+    EXPECT_TRUE(tree->RemoveItem(a));
+    EXPECT_EQ(images->GetItemImage(const_cast<QStandardItem *>(goneA)), -1);
+    EXPECT_EQ(images->GetItemImage(b), 1);
+    EXPECT_TRUE(tree->RemoveAllItems(false));
+    EXPECT_EQ(images->GetItemImage(const_cast<QStandardItem *>(goneB)), -1);
+    EXPECT_EQ(images->Count(), 2) << "the pictures stay";
 }
 
 TEST_F(TreeViewTest, NavigationAndReservedValues)
