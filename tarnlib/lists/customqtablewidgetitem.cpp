@@ -75,6 +75,14 @@ bool CustomQTableWidgetItem::operator<(const QTableWidgetItem &other) const
     return textLessThan(other, mine, theirs);
 }
 
+void CustomQTableWidgetItem::DetachList()
+{
+    m_caseSensitive = nullptr;
+    m_compareFunctions = nullptr;
+    m_itemData = nullptr;
+    m_sortColumn = nullptr;
+}
+
 // A plain cell (one that the list did not make) counts as not pinned.
 bool CustomQTableWidgetItem::textLessThan(const QTableWidgetItem &other, const QVariant &mine,
                                           const QVariant &theirs) const

@@ -27,6 +27,8 @@ public:
     void SetPinned(bool pinned) { m_pinned = pinned; }
     ListBox::EditMode GetEditMode() const { return m_editMode; }
     void SetEditMode(ListBox::EditMode mode) { m_editMode = mode; }
+    // The list is going while its widget stays: the cell compares by text alone from now on.
+    void DetachList();
 
 private:
     bool textLessThan(const QTableWidgetItem &other, const QVariant &mine, const QVariant &theirs) const;

@@ -180,7 +180,14 @@ ListBoxImpl::~ListBoxImpl()
     if (!w)
         return;
     w->DetachListBox();
-    // The cells point at this object's sorting settings and data, so they go first.
+    // The cells point at this object's sorting settings and data: a widget that stays with its
+    // parent keeps cells that no longer do, and one without a parent goes with its cells.
+    for (int row = 0; row < w->rowCount(); ++row) {
+        for (int column = 0; column < w->columnCount(); ++column) {
+            if (auto *cell = dynamic_cast<CustomQTableWidgetItem *>(w->item(row, column)))
+                cell->DetachList();
+        }
+    }
     DeleteUnparentedWidget();
 }
 

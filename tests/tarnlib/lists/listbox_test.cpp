@@ -602,12 +602,17 @@ TEST_F(ListBoxTest, ListWithoutParentFreesItsWidgetAndAParentedWidgetOutlivesThe
     EXPECT_TRUE(orphanWidget.isNull());
 
     QPointer<QWidget> kept = widget();
-    list->AddItem(L"a", any());
+    list->SetColumnSortFunc(0, [](const std::wstring &, const any &, const std::wstring &, const any &) { return false; });
+    list->AddItem(L"a", any(1));
+    list->AddItem(L"c", any(2));
     list.reset();
     ASSERT_FALSE(kept.isNull());
-    // The widget's handlers no longer reach the list.
-    static_cast<QTableWidget *>(kept.data())->item(0, 0)->setText(QStringLiteral("b"));
-    static_cast<QTableWidget *>(kept.data())->selectRow(0);
+    // The widget's handlers and cells no longer reach the list.
+    auto *table = static_cast<QTableWidget *>(kept.data());
+    table->item(0, 0)->setText(QStringLiteral("b"));
+    table->selectRow(0);
+    table->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("c"));
 }
 
 TEST(ListBoxFactoryTest, TableAndListFormWidgetsBecomeListBoxes)
