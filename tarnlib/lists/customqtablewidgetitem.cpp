@@ -52,11 +52,13 @@ int keyOf(const QTableWidgetItem &cell)
 } // namespace
 
 CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, const bool *caseSensitive,
-                                               const CompareFunctions *compareFunctions, const DataHolder *itemData)
+                                               const CompareFunctions *compareFunctions, const DataHolder *itemData,
+                                               const int *sortColumn)
     : QTableWidgetItem(text, Type)
     , m_caseSensitive(caseSensitive)
     , m_compareFunctions(compareFunctions)
     , m_itemData(itemData)
+    , m_sortColumn(sortColumn)
 { }
 
 CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;
@@ -70,33 +72,52 @@ bool CustomQTableWidgetItem::operator<(const QTableWidgetItem &other) const
         return integerOf(mine) < integerOf(theirs);
     if (valueClass == ValueClass::Real)
         return mine.toDouble() < theirs.toDouble();
-    return textLessThan(other);
+    return textLessThan(other, mine, theirs);
+}
+
+void CustomQTableWidgetItem::DetachList()
+{
+    m_caseSensitive = nullptr;
+    m_compareFunctions = nullptr;
+    m_itemData = nullptr;
+    m_sortColumn = nullptr;
 }
 
 // A plain cell (one that the list did not make) counts as not pinned.
-bool CustomQTableWidgetItem::textLessThan(const QTableWidgetItem &other) const
+bool CustomQTableWidgetItem::textLessThan(const QTableWidgetItem &other, const QVariant &mine,
+                                          const QVariant &theirs) const
 {
     const auto *otherCell = dynamic_cast<const CustomQTableWidgetItem *>(&other);
     if (m_pinned || (otherCell && otherCell->m_pinned))
         return false;
-    const QString mine = data(Qt::DisplayRole).toString();
-    const QString theirs = other.data(Qt::DisplayRole).toString();
-    if (m_compareFunctions) {
-        const auto function = m_compareFunctions->find(other.column());
-        if (function != m_compareFunctions->end())
-            return function->second(mine.toStdWString(), valueOf(*this), theirs.toStdWString(), valueOf(other));
+    if (m_compareFunctions && !m_compareFunctions->empty()) {
+        const int column = comparedColumn(other);
+        const auto function = m_compareFunctions->find(column);
+        if (function != m_compareFunctions->end()) {
+            return function->second(mine.toString().toStdWString(), valueOf(*this, column),
+                                    theirs.toString().toStdWString(), valueOf(other, column));
+        }
     }
     const Qt::CaseSensitivity sensitivity
         = (!m_caseSensitive || *m_caseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    return QString::compare(mine, theirs, sensitivity) < 0;
+    return QString::compare(mine.toString(), theirs.toString(), sensitivity) < 0;
 }
 
-// Both sides read the value of this cell's column under their own row key.
-any CustomQTableWidgetItem::valueOf(const QTableWidgetItem &cell) const
+// The table compares only cells of its sort column. Asking a cell for its column searches the
+// whole table once rows have moved, which would make every sort quadratic.
+int CustomQTableWidgetItem::comparedColumn(const QTableWidgetItem &other) const
+{
+    if (m_sortColumn && *m_sortColumn >= 0 && other.tableWidget())
+        return *m_sortColumn;
+    return other.column();
+}
+
+// Both sides read the value of the compared column under their own row key.
+any CustomQTableWidgetItem::valueOf(const QTableWidgetItem &cell, int column) const
 {
     if (!m_itemData)
         return any();
-    return m_itemData->GetData(keyOf(cell), column());
+    return m_itemData->GetData(keyOf(cell), column);
 }
 
 } // namespace TarnLib

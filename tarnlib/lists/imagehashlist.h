@@ -2,6 +2,7 @@
 
 #include "tarnlibtypes.h"
 
+#include <QByteArray>
 #include <QIcon>
 
 #include <cstdint>
@@ -14,8 +15,9 @@ class QStandardItem;
 namespace TarnLib {
 
 // The tree view's pictures: each distinct image is decoded and kept once and
-// named by an index; index 0 is always the null icon. Images are told apart
-// by a hash over every fifth byte, so a known picture costs no decoding.
+// named by an index; index 0 is always the null icon. Images are found by a
+// hash over all their bytes and told apart by the bytes themselves, so a known
+// picture costs no decoding and two pictures never share an index.
 class ImageHashList
 {
 public:
@@ -30,6 +32,10 @@ public:
     void SetItemImage(QStandardItem *item, int index);
     // The picture index assigned to item; -1 when it has none.
     int GetItemImage(QStandardItem *item) const;
+    // The item is going; its address may come back as another item.
+    void ForgetItem(QStandardItem *item);
+    // Every item is going; the pictures stay.
+    void ForgetItems();
 
     std::wstring GetImagePath(int index) const;
     // The icon at index; a null icon outside the list.
@@ -43,6 +49,8 @@ public:
 private:
     std::unordered_map<std::uint64_t, std::unordered_map<int, std::wstring>> hash_index_;
     std::vector<QIcon> images_;
+    // The bytes of each picture, by index, to tell pictures with the same hash apart.
+    std::vector<QByteArray> bytes_;
     std::unordered_map<QStandardItem *, int> item_images_;
 };
 

@@ -12,11 +12,13 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
+#include <iterator>
 
 namespace TarnLib {
 
@@ -44,6 +46,57 @@ private:
     QPointer<QTableWidget> m_table;
     bool m_wasOn;
 };
+
+// Keeps the widget's sorting on while rows go in, but stops Qt from sorting behind the list's back:
+// the sort indicator is parked off its section, unannounced, and put back on exit. Rows then go
+// where the list places them, and the whole list is not sorted again.
+class SortHold
+{
+public:
+    explicit SortHold(QTableWidget *table)
+        : m_table(table)
+        , m_section(table->horizontalHeader()->sortIndicatorSection())
+        , m_order(table->horizontalHeader()->sortIndicatorOrder())
+        , m_held(table->isSortingEnabled())
+    {
+        if (m_held)
+            park(-1);
+    }
+    ~SortHold()
+    {
+        if (m_table && m_held)
+            park(m_section);
+    }
+    SortHold(const SortHold &) = delete;
+    SortHold &operator=(const SortHold &) = delete;
+
+private:
+    void park(int section)
+    {
+        QHeaderView *header = m_table->horizontalHeader();
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(section, m_order);
+    }
+
+    QPointer<QTableWidget> m_table;
+    int m_section;
+    Qt::SortOrder m_order;
+    bool m_held;
+};
+
+// The first position in [begin, end) at which test holds; test is false before it and true after.
+template<typename Test>
+int firstWhere(int begin, int end, Test test)
+{
+    while (begin < end) {
+        const int middle = begin + (end - begin) / 2;
+        if (test(middle))
+            end = middle;
+        else
+            begin = middle + 1;
+    }
+    return begin;
+}
 
 // Blocks a library signal for a scope and restores the state it found.
 template<typename... Args>
@@ -127,7 +180,14 @@ ListBoxImpl::~ListBoxImpl()
     if (!w)
         return;
     w->DetachListBox();
-    // The cells point at this object's sorting settings and data, so they go first.
+    // The cells point at this object's sorting settings and data: a widget that stays with its
+    // parent keeps cells that no longer do, and one without a parent goes with its cells.
+    for (int row = 0; row < w->rowCount(); ++row) {
+        for (int column = 0; column < w->columnCount(); ++column) {
+            if (auto *cell = dynamic_cast<CustomQTableWidgetItem *>(w->item(row, column)))
+                cell->DetachList();
+        }
+    }
     DeleteUnparentedWidget();
 }
 
@@ -155,16 +215,12 @@ void ListBoxImpl::setUpWidget()
 void ListBoxImpl::connectWidget()
 {
     ConnectWidget(&QTableWidget::cellClicked, [this](int row, int column) {
-        if (QTableWidgetItem *cell = item(row, column); cell && m_owner)
-            m_owner->ItemClicked(widget()->row(cell));
+        if (item(row, column) && m_owner)
+            m_owner->ItemClicked(row);
     });
     ConnectWidget(&QTableWidget::cellDoubleClicked, [this](int row, int column) {
-        if (QTableWidgetItem *cell = item(row, column); cell && m_owner)
-            m_owner->ItemDoubleClicked(widget()->row(cell));
-    });
-    ConnectWidget(&QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
-        if (m_owner)
-            m_owner->ItemChanged(widget()->row(cell));
+        if (item(row, column) && m_owner)
+            m_owner->ItemDoubleClicked(row);
     });
     ConnectWidget(&QTableWidget::itemSelectionChanged, [this] { OnSelectionChanged(); });
     ListBoxQt *w = widget();
@@ -173,6 +229,22 @@ void ListBoxImpl::connectWidget()
         if (m_owner)
             m_owner->HeaderClicked(column);
     }));
+    // Made before sorting is first turned on, so this runs before the view sorts by a new section.
+    m_sortColumn = header->sortIndicatorSection();
+    KeepConnection(QObject::connect(header, &QHeaderView::sortIndicatorChanged, w,
+                                    [this](int column) { m_sortColumn = column; }));
+    QAbstractItemModel *model = w->model();
+    // The widget's item-changed signal carries the cell, whose row is a search through the table
+    // once rows have moved; the model's notice carries the row.
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::dataChanged, w, [this](const QModelIndex &index) {
+        if (m_owner && item(index.row(), index.column()))
+            m_owner->ItemChanged(index.row());
+    }));
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, w,
+                                    [this](const QModelIndex &, int first, int last) { eraseRowValues(first, last); }));
+    // Sorting moves selected rows without a selection change; the rows noted as selected follow.
+    KeepConnection(QObject::connect(model, &QAbstractItemModel::layoutChanged, w,
+                                    [this] { m_previousSelection = SelectedItemsIndexes(); }));
     KeepConnection(QObject::connect(header, &QHeaderView::sectionResized, w,
                                     [this](int column, int, int newSize) { OnSectionResized(column, newSize); }));
     KeepConnection(QObject::connect(m_itemDelegate, &QAbstractItemDelegate::closeEditor, m_itemDelegate,
@@ -198,7 +270,7 @@ QTableWidgetItem *ListBoxImpl::item(int row, int column) const
 
 CustomQTableWidgetItem *ListBoxImpl::newCell(const QString &text)
 {
-    return new CustomQTableWidgetItem(text, &m_caseSensitiveSorting, &m_compareFunctions, &m_itemData);
+    return new CustomQTableWidgetItem(text, &m_caseSensitiveSorting, &m_compareFunctions, &m_itemData, &m_sortColumn);
 }
 
 void ListBoxImpl::setUpCheckBox(QTableWidgetItem *cell) const
@@ -264,25 +336,47 @@ int ListBoxImpl::InsertItem(int row, const std::wstring &text, const any &data)
     if (!resolveInsertRow(row))
         return -1;
     CustomQTableWidgetItem *cell = newCell(toQString(text));
+    int placed = row;
     {
-        SortingPause pause(widget());
+        const SortHold hold(widget());
         widget()->insertRow(row);
         if (!data.empty())
             cell->setData(Qt::UserRole, m_itemData.AddData(data, 0));
         setUpCheckBox(cell);
         widget()->setItem(row, 0, cell);
+        placed = placeSorted(row);
     }
     refitColumn(0);
-    return widget()->row(cell);
+    return placed;
 }
 
+// The result is the insertion row, also when sorting moved the new row elsewhere.
 int ListBoxImpl::InsertItemEx(int row, const std::vector<std::wstring> &texts, const any &data)
 {
     if (!resolveInsertRow(row))
         return -1;
+    const SortHold hold(widget());
+    insertRowCells(row, texts, data);
+    placeSorted(row);
+    return row;
+}
+
+// The values belong to the new row wherever sorting puts it.
+int ListBoxImpl::InserRow(int row, const std::vector<std::wstring> &texts, const std::vector<any> &values)
+{
+    if (texts.empty() || !resolveInsertRow(row))
+        return -1;
+    const SortHold hold(widget());
+    insertRowCells(row, texts, any());
+    for (size_t column = 0; column < values.size(); ++column)
+        SetItemDataEx(row, int(column), values[column]);
+    placeSorted(row);
+    return row;
+}
+
+void ListBoxImpl::insertRowCells(int row, const std::vector<std::wstring> &texts, const any &data)
+{
     widget()->insertRow(row);
-    SortingPause pause(widget());
-    int result = -1;
     int key = 0;
     for (int column = 0; column < m_columnCount; ++column) {
         const size_t index = size_t(column);
@@ -295,23 +389,62 @@ int ListBoxImpl::InsertItemEx(int row, const std::vector<std::wstring> &texts, c
         if (key)
             cell->setData(Qt::UserRole, key);
         widget()->setItem(row, column, cell);
-        if (column == 0)
-            result = widget()->row(cell);
         refitColumn(column);
     }
-    return result;
 }
 
-int ListBoxImpl::InserRow(int row, const std::vector<std::wstring> &texts, const std::vector<any> &values)
+int ListBoxImpl::placeSorted(int row)
 {
-    if (texts.empty())
-        return -1;
-    const int inserted = InsertItemEx(row, texts, any());
-    if (inserted < 0)
-        return inserted;
-    for (size_t column = 0; column < values.size(); ++column)
-        SetItemDataEx(inserted, int(column), values[column]);
-    return inserted;
+    if (!widget()->isSortingEnabled() || m_sortColumn < 0)
+        return row;
+    const int target = sortedRow(row, m_sortColumn, widget()->horizontalHeader()->sortIndicatorOrder());
+    if (target != row)
+        moveRow(row, target);
+    return target;
+}
+
+// Where a stable sort of the whole list would put row, all other rows being in order already:
+// rows without a cell in the sort column come last, pinned rows first, and among equal rows the
+// row keeps its place. Positions count the rows other than row.
+int ListBoxImpl::sortedRow(int row, int column, Qt::SortOrder order) const
+{
+    const auto other = [this, row, column](int position) { return item(position < row ? position : position + 1, column); };
+    const int others = Count() - 1;
+    const int sortable = firstWhere(0, others, [&other](int position) { return !other(position); });
+    const QTableWidgetItem *cell = item(row, column);
+    if (!cell)
+        return std::max(row, sortable);
+    const auto before = [order](const QTableWidgetItem *a, const QTableWidgetItem *b) {
+        return order == Qt::AscendingOrder ? *a < *b : *b < *a;
+    };
+    const int pinned = std::clamp(m_pinnedRowCount, 0, sortable);
+    const int low = firstWhere(pinned, sortable, [&](int position) { return !before(other(position), cell); });
+    const int high = firstWhere(low, sortable, [&](int position) { return before(cell, other(position)); });
+    return std::clamp(row, low, high);
+}
+
+void ListBoxImpl::moveRow(int from, int to)
+{
+    QTableWidget *w = widget();
+    std::vector<QTableWidgetItem *> cells;
+    for (int column = 0; column < w->columnCount(); ++column)
+        cells.push_back(w->takeItem(from, column));
+    w->removeRow(from);
+    w->insertRow(to);
+    for (int column = 0; column < int(cells.size()); ++column) {
+        if (cells[size_t(column)])
+            w->setItem(to, column, cells[size_t(column)]);
+    }
+}
+
+void ListBoxImpl::eraseRowValues(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < widget()->columnCount(); ++column) {
+            if (const QTableWidgetItem *cell = item(row, column))
+                m_itemData.entries_.erase(cell->data(Qt::UserRole).toInt());
+        }
+    }
 }
 
 void ListBoxImpl::Clear()
@@ -323,6 +456,8 @@ void ListBoxImpl::Clear()
     const SignalBlocker<int> quietItemSelection(m_owner ? &m_owner->ItemSelectionChanged : nullptr);
     widget()->clearContents();
     widget()->setRowCount(0);
+    // No row can reach these values any more; keys still count on.
+    m_itemData.entries_.clear();
     m_pinnedRowCount = 0;
     for (int column = 0; column < m_columnCount; ++column)
         refitColumn(column);
@@ -366,11 +501,11 @@ int ListBoxImpl::GetItemIndex(const std::wstring &text) const
     return -1;
 }
 
+// Removing rows leaves a sorted list sorted, so sorting stays on.
 bool ListBoxImpl::DeleteItem(int row)
 {
     if (!widget())
         return true;
-    SortingPause pause(widget());
     const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(item(row, 0));
     if (!item(row, 0))
         return false;
@@ -391,16 +526,15 @@ bool ListBoxImpl::DeleteItems(int first, int count)
 {
     if (!widget())
         return true;
-    SortingPause pause(widget());
-    if (!item(first, 0))
+    // A range that does not fit deletes nothing and counts nothing.
+    if (!item(first, 0) || count < 1 || count > Count() - first)
         return false;
     for (int row = first; row < first + count; ++row) {
         const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(item(row, 0));
         if (cell && cell->IsPinned())
             --m_pinnedRowCount;
     }
-    if (count > 0 && first + count <= widget()->rowCount())
-        widget()->model()->removeRows(first, count);
+    widget()->model()->removeRows(first, count);
     return true;
 }
 
@@ -467,8 +601,7 @@ void ListBoxImpl::AddPictureSysIcon(int row, int column, const std::wstring &pat
 
 void ListBoxImpl::SetSel(int row, bool select, bool repaintNow)
 {
-    QTableWidgetItem *cell = item(row, 0);
-    if (!cell)
+    if (!item(row, 0))
         return;
     const QModelIndex index = widget()->model()->index(row, 0);
     if (!index.isValid())
@@ -490,7 +623,7 @@ void ListBoxImpl::SetSel(int row, bool select, bool repaintNow)
     if (repaintNow)
         widget()->repaint();
     widget()->blockSignals(wasBlocked);
-    widget()->scrollToItem(cell);
+    widget()->scrollTo(index);
 }
 
 void ListBoxImpl::ClearSel()
@@ -515,16 +648,23 @@ std::vector<std::wstring> ListBoxImpl::SelectedItems() const
     return texts;
 }
 
+// Read from the selection's ranges: asking each cell whether it is selected searches the table
+// for the cell once rows have moved.
 std::vector<int> ListBoxImpl::SelectedItemsIndexes() const
 {
     std::vector<int> rows;
     if (!widget())
         return rows;
-    for (int row = 0; row < widget()->rowCount(); ++row) {
-        const QTableWidgetItem *cell = item(row, 0);
-        if (cell && cell->isSelected())
-            rows.push_back(row);
+    for (const QItemSelectionRange &range : widget()->selectionModel()->selection()) {
+        if (range.left() > 0 || range.right() < 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (item(row, 0))
+                rows.push_back(row);
+        }
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -532,32 +672,28 @@ void ListBoxImpl::OnSelectionChanged()
 {
     const std::vector<int> current = SelectedItemsIndexes();
     m_inSelectionUpdate = 1;
-    auto contains = [](const std::vector<int> &rows, int row) {
-        return std::find(rows.begin(), rows.end(), row) != rows.end();
-    };
     auto report = [this](int row) {
         if (!m_owner)
             return;
         m_owner->ItemSelectionChanged(row);
         m_owner->SelectionChanged();
     };
+    // Both lists are ascending.
     const std::vector<int> previous = m_previousSelection;
-    for (int row : previous) {
-        if (!contains(current, row))
-            report(row);
-    }
-    for (int row : current) {
-        if (!contains(previous, row))
-            report(row);
-    }
+    std::vector<int> left;
+    std::set_difference(previous.begin(), previous.end(), current.begin(), current.end(), std::back_inserter(left));
+    std::vector<int> joined;
+    std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(joined));
+    for (int row : left)
+        report(row);
+    for (int row : joined)
+        report(row);
     const bool followSelection = widget() && !m_singleSelection && m_checkMode == ListBox::SelectionCheck
         && (QApplication::keyboardModifiers() == Qt::ShiftModifier || widget()->IsLeftDragging());
     if (followSelection) {
         widget()->setUpdatesEnabled(false);
-        for (int row : previous) {
-            if (!contains(current, row))
-                SetCheck(row, false, false);
-        }
+        for (int row : left)
+            SetCheck(row, false, false);
         for (int row : current)
             SetCheck(row, true, false);
         widget()->setUpdatesEnabled(true);

@@ -153,6 +153,14 @@ private:
     QTableWidgetItem *item(int row, int column) const;
     // -1 stands for the end; false for a row outside the list or a widget that is gone.
     bool resolveInsertRow(int &row) const;
+    // Inserts a row of cells at row without sorting it; the row must be valid.
+    void insertRowCells(int row, const std::vector<std::wstring> &texts, const any &data);
+    // With sorting on, moves the row where a stable sort of the list puts it; its new row.
+    int placeSorted(int row);
+    int sortedRow(int row, int column, Qt::SortOrder order) const;
+    void moveRow(int from, int to);
+    // Rows that go take their values with them.
+    void eraseRowValues(int first, int last);
     CustomQTableWidgetItem *newCell(const QString &text);
     void setUpCheckBox(QTableWidgetItem *cell) const;
     void refitColumn(int column);
@@ -187,6 +195,8 @@ private:
     ListBox::Editable m_editable = ListBox::EditNone;
     QPalette m_normalPalette;
     int m_inSelectionUpdate = 0;
+    // The column that the widget sorts by: the header's sort indicator, followed as it changes.
+    int m_sortColumn = -1;
 };
 
 } // namespace TarnLib

@@ -204,32 +204,34 @@ void ListBoxQt::dropEvent(QDropEvent *event)
     MoveSelectedRows(target < 0 ? rowCount() : target);
 }
 
+// Whole rows move, with every cell they have: a row may lack cells in some columns, so the rows are
+// read from the selection, not counted from its cells.
 void ListBoxQt::MoveSelectedRows(int target)
 {
-    QList<QTableWidgetItem *> items = selectedItems();
-    if (items.isEmpty() || columnCount() == 0)
-        return;
-    std::stable_sort(items.begin(), items.end(),
-                     [this](QTableWidgetItem *a, QTableWidgetItem *b) { return row(a) < row(b); });
-    const int rows = items.size() / columnCount();
-    for (int i = 0; i < rows; ++i)
-        insertRow(target);
-    int destination = target - 1;
-    int lastSeen = -1;
-    QList<int> moved;
-    for (QTableWidgetItem *cell : items) {
-        const int cellColumn = column(cell);
-        const int cellRow = row(cell);
-        if (cellRow != lastSeen) {
-            moved.append(cellRow);
-            lastSeen = cellRow;
-            ++destination;
-        }
-        takeItem(cellRow, cellColumn);
-        setItem(destination, cellColumn, cell);
+    std::vector<int> rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
     }
-    for (int i = moved.size() - 1; i >= 0; --i)
-        removeRow(moved[i]);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() || columnCount() == 0)
+        return;
+    const int count = int(rows.size());
+    for (int i = 0; i < count; ++i)
+        insertRow(target);
+    // Rows at or below target moved down by the inserted rows.
+    const auto source = [target, count](int row) { return row < target ? row : row + count; };
+    int destination = target;
+    for (int row : rows) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (QTableWidgetItem *cell = takeItem(source(row), column))
+                setItem(destination, column, cell);
+        }
+        ++destination;
+    }
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        removeRow(source(*row));
 }
 
 // The view-item option that the style lays a column-0 cell out with.

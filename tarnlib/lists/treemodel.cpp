@@ -13,6 +13,7 @@ namespace TarnLib {
 TreeModel::TreeModel(QObject *parent)
     : QAbstractItemModel(parent), root_(new VirtTreeItem(nullptr)), view_(parent)
 {
+    root_->model_ = this;
 }
 
 TreeModel::~TreeModel()
@@ -141,8 +142,24 @@ void TreeModel::clear()
 
 void TreeModel::RemoveAllItem()
 {
-    root_->RemoveChilds();
+    root_->DeleteChildren();
     sort_root_ = nullptr;
+}
+
+void TreeModel::RemoveChildren(VirtTreeItem *node)
+{
+    if (!node || node->ChildCount() == 0)
+        return;
+    const QModelIndex parent = node == root_ ? QModelIndex() : createIndex(node->Row(), 0, node);
+    beginRemoveRows(parent, 0, node->ChildCount() - 1);
+    for (const VirtTreeItem *up = sort_root_; up; up = up->ParentItem()) {
+        if (up->ParentItem() == node) {
+            sort_root_ = nullptr;
+            break;
+        }
+    }
+    node->DeleteChildren();
+    endRemoveRows();
 }
 
 bool TreeModel::CheckSubItems(VirtTreeItem *item, Qt::CheckState state)

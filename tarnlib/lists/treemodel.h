@@ -41,6 +41,8 @@ public:
     void clear();
     // Deletes every node below the root without telling any view.
     void RemoveAllItem();
+    // Deletes the children of node, a node of this model, with the views told of the removal.
+    void RemoveChildren(VirtTreeItem *node);
 
     bool CheckSubItems(VirtTreeItem *item, Qt::CheckState state);
     void UpdateParentCheckbox(VirtTreeItem *item);

@@ -40,6 +40,9 @@ TreeView::impl::impl(TreeView &owner)
     // The widget keeps the style for its lifetime; as its child the style goes with it.
     custom_style_->setParent(view);
     view->setStyle(custom_style_);
+    fit_timer_.setSingleShot(true);
+    fit_timer_.setInterval(0);
+    QObject::connect(&fit_timer_, &QTimer::timeout, &fit_timer_, [this] { FitFirstColumn(); });
 }
 
 TreeView::impl::~impl()
@@ -119,7 +122,7 @@ void TreeView::impl::SetConnections()
             return;
         }
         owner.ItemExpanded(model_ ? model_->itemFromIndex(index) : nullptr);
-        FitFirstColumn();
+        ScheduleFitFirstColumn();
     });
     ConnectWidget(&QTreeView::collapsed, [this, &owner](const QModelIndex &index) {
         if (virtual_mode_) {
@@ -127,7 +130,7 @@ void TreeView::impl::SetConnections()
             return;
         }
         owner.ItemCollapsed(model_ ? model_->itemFromIndex(index) : nullptr);
-        FitFirstColumn();
+        ScheduleFitFirstColumn();
     });
     KeepConnection(QObject::connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, view, [this, &owner]() {
         if (virtual_mode_ || !item_delegate_)
@@ -139,16 +142,18 @@ void TreeView::impl::SetConnections()
     QAbstractItemModel *model = view->model();
     KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [this]() {
         if (!virtual_mode_)
-            FitFirstColumn();
+            ScheduleFitFirstColumn();
     }));
     KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, [this]() {
         if (!virtual_mode_)
-            FitFirstColumn();
+            ScheduleFitFirstColumn();
     }));
-    // Rows that go by any path (a move included) must not stay behind in the bookkeeping.
+    // Rows and nodes that go by any path (a move included) must not stay behind in the bookkeeping.
     KeepConnection(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, view,
                                     [this](const QModelIndex &parent, int first, int last) {
-                                        if (!virtual_mode_)
+                                        if (virtual_mode_)
+                                            ForgetNodes(parent, first, last);
+                                        else
                                             ForgetRows(parent, first, last);
                                     }));
 }
@@ -166,6 +171,27 @@ void TreeView::impl::ForgetRows(const QModelIndex &parent, int first, int last)
         for (QStandardItem *each : gone)
             ForgetItem(each);
     }
+}
+
+// The current and the tooltip node go when they lie in the removed rows or below them.
+void TreeView::impl::ForgetNodes(const QModelIndex &parent, int first, int last)
+{
+    if (!tree_model_)
+        return;
+    VirtTreeItem *parentNode = parent.isValid() ? tree_model_->ItemFromIndex(parent) : tree_model_->Root();
+    const auto removed = [parentNode, first, last](VirtTreeItem *node) {
+        for (; node; node = node->ParentItem()) {
+            if (node->ParentItem() == parentNode) {
+                const int row = parentNode->GetChildItems().indexOf(node);
+                return row >= first && row <= last;
+            }
+        }
+        return false;
+    };
+    if (removed(current_virtual_item_))
+        current_virtual_item_ = nullptr;
+    if (removed(tooltip_virtual_item_))
+        tooltip_virtual_item_ = nullptr;
 }
 
 void TreeView::impl::ForgetItem(QStandardItem *item)
@@ -188,6 +214,8 @@ void TreeView::impl::ForgetItem(QStandardItem *item)
     drop(own_color_items_);
     tooltips_.erase(item);
     tooltip_sources_.erase(item);
+    if (image_list_)
+        image_list_->ForgetItem(item);
     const int key = item->data(Qt::UserRole).toInt();
     if (key > 0)
         item_data_.entries_.erase(key);
@@ -200,6 +228,38 @@ void TreeView::impl::FitFirstColumn()
         return;
     view->header()->resizeSection(0, 0);
     view->resizeColumnToContents(0);
+}
+
+// Fitting measures up to a thousand rows of text; adding items one by one must not pay that for
+// every item.
+void TreeView::impl::ScheduleFitFirstColumn()
+{
+    TreeViewQt *view = widget();
+    if (!view || view->wordWrap() || !view->updatesEnabled() || fit_timer_.isActive())
+        return;
+    fit_timer_.start();
+}
+
+void TreeView::impl::CarryItem(QStandardItem *from, QStandardItem *to)
+{
+    const QMap<int, QVariant> roles = model_->itemData(from->index());
+    for (auto role = roles.begin(); role != roles.end(); ++role) {
+        if (role.key() != Qt::UserRole)
+            to->setData(role.value(), role.key());
+    }
+    to->setFlags(from->flags());
+    const auto carry = [from, to](std::vector<QStandardItem *> &list) {
+        if (std::find(list.begin(), list.end(), from) != list.end())
+            list.push_back(to);
+    };
+    carry(own_font_items_);
+    carry(own_color_items_);
+    if (const auto tooltip = tooltips_.find(from); tooltip != tooltips_.end())
+        tooltips_[to] = tooltip->second;
+    if (const auto source = tooltip_sources_.find(from); source != tooltip_sources_.end())
+        tooltip_sources_[to] = source->second;
+    if (image_list_)
+        image_list_->SetItemImage(to, image_list_->GetItemImage(from));
 }
 
 void TreeView::impl::OnItemClick(TreeView &owner, const QModelIndex &index)

@@ -11,6 +11,7 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -71,6 +72,10 @@ public:
     void UpdateWrappedTextSizeHint(bool remove);
     void SetWrappedTextSizeHint(QStandardItem *item, bool remove);
     void FitFirstColumn();
+    // Fits the first column once the event loop turns, however often it is asked to meanwhile.
+    void ScheduleFitFirstColumn();
+    // Gives to, a new item that is not placed yet, everything of from but its data.
+    void CarryItem(QStandardItem *from, QStandardItem *to);
 
     // Items.
     QStandardItem *AddItem(const std::wstring &text, const any &data);
@@ -233,6 +238,7 @@ private:
     void CheckShiftRange(QStandardItem *hit, bool onBox);
     void ForgetItem(QStandardItem *item);
     void ForgetRows(const QModelIndex &parent, int first, int last);
+    void ForgetNodes(const QModelIndex &parent, int first, int last);
     bool PlaceTopLevel(QStandardItem *item, int row);
     void FinishNewItem(QStandardItem *item, const any &data);
     void AppendStyleSheet(const QString &rule);
@@ -253,6 +259,7 @@ private:
     void LeaveVirtualMode();
 
     TreeView *owner_;
+    QTimer fit_timer_;
     // The unwrapped tooltip texts, so that a new width wraps them afresh.
     std::unordered_map<QStandardItem *, std::wstring> tooltip_sources_;
 };

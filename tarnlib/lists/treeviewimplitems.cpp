@@ -169,8 +169,10 @@ bool TreeView::impl::RemoveAllItems(bool clearPictures)
     own_color_items_.clear();
     owner_->AllItemsAboutToBeRemoved();
     item_data_.entries_.clear();
-    if (clearPictures && image_list_)
+    if (image_list_ && clearPictures)
         image_list_->Clear();
+    else if (image_list_)
+        image_list_->ForgetItems();
     tooltips_.clear();
     tooltip_sources_.clear();
     model_->clear();

@@ -490,8 +490,7 @@ QStandardItem *TreeViewQt::MoveItem(QStandardItem *item, QStandardItem *parent, 
     TreeView::impl *d = Impl();
     QStandardItemModel *model = ItemModel();
     QStandardItem *copy = d->NewItem(item->data(Qt::DisplayRole).toString());
-    copy->setCheckable(item->isCheckable());
-    copy->setIcon(item->icon());
+    d->CarryItem(item, copy);
     if (!parent)
         model->insertRow(after ? after->row() + 1 : 0, copy);
     else
@@ -514,9 +513,9 @@ void TreeViewQt::dataChanged(const QModelIndex &topLeft, const QModelIndex &bott
             owner_->ItemTextChanged(item, now.toStdWString());
             owner_->ItemTextReplaced(item, before.toStdWString(), now.toStdWString());
             item->setData(item->data(Qt::DisplayRole), Qt::UserRole + 1);
-            d->FitFirstColumn();
+            d->ScheduleFitFirstColumn();
         } else if (roles.contains(Qt::EditRole) || roles.contains(Qt::DecorationRole)) {
-            d->FitFirstColumn();
+            d->ScheduleFitFirstColumn();
         }
     }
     QTreeView::dataChanged(topLeft, bottomRight, roles);

@@ -1,5 +1,7 @@
 #include "virttreeitem.h"
 
+#include "treemodel.h"
+
 #include <QString>
 
 namespace TarnLib {
@@ -8,13 +10,31 @@ VirtTreeItem::VirtTreeItem(VirtTreeItem *parent) : parent_(parent) {}
 
 VirtTreeItem::~VirtTreeItem()
 {
-    RemoveChilds();
+    DeleteChildren();
 }
 
 void VirtTreeItem::RemoveChilds()
 {
+    if (children_.isEmpty())
+        return;
+    if (TreeModel *model = OwningModel())
+        model->RemoveChildren(this);
+    else
+        DeleteChildren();
+}
+
+void VirtTreeItem::DeleteChildren()
+{
     qDeleteAll(children_);
     children_.clear();
+}
+
+TreeModel *VirtTreeItem::OwningModel() const
+{
+    const VirtTreeItem *root = this;
+    while (root->parent_)
+        root = root->parent_;
+    return root->model_;
 }
 
 void VirtTreeItem::AppendChild(VirtTreeItem *child)

@@ -10,6 +10,8 @@
 
 namespace TarnLib {
 
+class TreeModel;
+
 // A node of the tree view's virtual mode. A node owns its children; the
 // caller creates it with its parent and then appends it there.
 class VirtTreeItem
@@ -21,6 +23,8 @@ public:
     VirtTreeItem(const VirtTreeItem &) = delete;
     VirtTreeItem &operator=(const VirtTreeItem &) = delete;
 
+    // Deletes the children. A node of a tree model has the model tell its views first, so that
+    // no view keeps an index of a deleted node.
     void RemoveChilds();
     // Takes ownership of child; its level and row follow from this node. The
     // child's parent pointer stays as it was constructed.
@@ -58,6 +62,12 @@ public:
     QVariant Data(int role, int column) const;
 
 private:
+    friend class TreeModel;
+
+    void DeleteChildren();
+    // The model whose root this node's tree hangs from; null for a tree of no model.
+    TreeModel *OwningModel() const;
+
     QList<VirtTreeItem *> children_;
     VirtTreeItem *parent_;
     int level_ = 0;
@@ -70,6 +80,8 @@ private:
     any data_;
     int bold_start_ = -1;
     int bold_end_ = -1;
+    // Set on a model's root only.
+    TreeModel *model_ = nullptr;
 };
 
 } // namespace TarnLib

@@ -100,38 +100,56 @@ TEST(ImageHashListTest, AKnownPictureKeepsItsIndexAndFirstPath)
     EXPECT_TRUE(list.GetImagePath(3).empty());
 }
 
-TEST(ImageHashListTest, OnlyEveryFifthByteTellsPicturesApart)
+TEST(ImageHashListTest, PicturesThatDifferInOnePixelKeepTheirOwnIndexes)
 {
-    Bytes bmp = picture("BMP", Qt::white, 16);
-    ASSERT_GT(bmp.size(), 100u);
-    // Both bytes lie in the last pixel row.
-    std::size_t offGridByte = bmp.size() - 2;
-    if (offGridByte % 5 == 0)
-        --offGridByte;
-    const std::size_t gridByte = offGridByte / 5 * 5;
-    Bytes offGrid = bmp;
-    offGrid[offGridByte] ^= 0xFF;
-    Bytes onGrid = bmp;
-    onGrid[gridByte] ^= 0xFF;
+    const Bytes grey = picture("BMP", QColor(100, 100, 100), 16);
+    ASSERT_GT(grey.size(), 100u);
+    // Bytes in the last pixel row, one of them where a one-in-five sample would not look.
+    const std::size_t pixel = grey.size() - 7;
+    std::vector<Bytes> variants;
+    for (const std::size_t offset : {std::size_t(0), std::size_t(1), std::size_t(2)}) {
+        Bytes changed = grey;
+        changed[pixel + offset] ^= 0xFF;
+        variants.push_back(changed);
+    }
+    // Raising one byte by 1 and lowering the next by 31 keeps a base-31 hash: the bytes decide.
+    Bytes sameHash = grey;
+    sameHash[pixel] += 1;
+    sameHash[pixel + 1] -= 31;
+    ASSERT_EQ(ImageHashList::Hash(sameHash.data(), int(sameHash.size())),
+              ImageHashList::Hash(grey.data(), int(grey.size())));
+    variants.push_back(sameHash);
 
     ImageHashList list;
-    EXPECT_EQ(emplace(list, bmp, TarnLib::ImageTypeBmp), 1);
-    EXPECT_EQ(emplace(list, offGrid, TarnLib::ImageTypeBmp), 1);
-    EXPECT_EQ(emplace(list, onGrid, TarnLib::ImageTypeBmp), 2);
+    EXPECT_EQ(emplace(list, grey, TarnLib::ImageTypeBmp, L"grey"), 1);
+    int expected = 2;
+    for (const Bytes &variant : variants) {
+        EXPECT_EQ(emplace(list, variant, TarnLib::ImageTypeBmp, L"variant"), expected);
+        const QImage shown = list.GetImage(expected).pixmap(16, 16).toImage();
+        const QImage decoded = QImage::fromData(variant.data(), int(variant.size()), "BMP");
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), decoded.convertToFormat(QImage::Format_RGB32));
+        ++expected;
+    }
+    EXPECT_EQ(emplace(list, sameHash, TarnLib::ImageTypeBmp), 5);
+    EXPECT_EQ(emplace(list, grey, TarnLib::ImageTypeBmp), 1);
+    EXPECT_EQ(list.GetImagePath(1), L"grey");
+    EXPECT_EQ(list.GetImagePath(5), L"variant");
 }
 
-TEST(ImageHashListTest, HashIsTheBaseThirtyOneSumOfEveryFifthByte)
+TEST(ImageHashListTest, HashIsTheBaseThirtyOneSumOfEveryByte)
 {
     Bytes bytes(11);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    std::uint64_t expected = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<unsigned char>(i + 200);
-    const std::uint64_t expected = (200u * 31u + 205u) * 31u + 210u;
+        expected = expected * 31 + bytes[i];
+    }
     EXPECT_EQ(ImageHashList::Hash(bytes.data(), int(bytes.size())), expected);
     EXPECT_EQ(ImageHashList::Hash(bytes.data(), 0), 0u);
 
     const Bytes ones(5000, 0xFF);
     std::uint64_t wrapped = 0;
-    for (std::size_t i = 0; i < ones.size(); i += 5)
+    for (std::size_t i = 0; i < ones.size(); ++i)
         wrapped = wrapped * 31 + 0xFF;
     EXPECT_EQ(ImageHashList::Hash(ones.data(), int(ones.size())), wrapped);
 }

@@ -84,6 +84,113 @@ TEST_F(ListBoxTest, InsertItemWithSortingReportsTheSortedRowButInsertItemExTheIn
     EXPECT_TRUE(list->IsSortingEnabled());
 }
 
+TEST_F(ListBoxTest, RowsAddedToASortedListGoWhereTheSortPutsThem)
+{
+    struct Case
+    {
+        ListBox::SortMode mode;
+        std::vector<int> landed;
+        std::vector<std::wstring> texts;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {ListBox::SortAscending, {1, 0, 2}, {L"a", L"b", L"b", L"c", L"d"}, {4, 1, 5, 3, 2}},
+        {ListBox::SortDescending, {1, 3, 3}, {L"d", L"c", L"b", L"b", L"a"}, {2, 3, 1, 5, 4}},
+    };
+    for (const Case &c : cases) {
+        list->Clear();
+        list->AddItem(L"b", any(1));
+        list->AddItem(L"d", any(2));
+        list->SortColumn(0, c.mode, true);
+        // An equal row goes after the rows that were there before it.
+        std::vector<int> landed;
+        landed.push_back(list->AddItem(L"c", any(3)));
+        landed.push_back(list->AddItem(L"a", any(4)));
+        landed.push_back(list->AddItem(L"b", any(5)));
+        EXPECT_EQ(landed, c.landed) << c.mode;
+        EXPECT_EQ(column0(), c.texts) << c.mode;
+        std::vector<int> values;
+        for (int row = 0; row < list->Count(); ++row)
+            values.push_back(any_cast<int>(list->GetItemData(row)));
+        EXPECT_EQ(values, c.values) << c.mode;
+        EXPECT_TRUE(list->IsSortingEnabled());
+    }
+}
+
+TEST_F(ListBoxTest, AddingToASortedListComparesOnlyTheNewRow)
+{
+    int comparisons = 0;
+    list->SetColumnSortFunc(0, [&comparisons](const std::wstring &a, const any &, const std::wstring &b, const any &) {
+        ++comparisons;
+        return a < b;
+    });
+    for (int i = 0; i < 256; ++i)
+        list->AddItem(std::to_wstring(1000 + i), any());
+    list->SortColumn(0, ListBox::SortDescending, true);
+    ASSERT_EQ(list->GetItem(0, 0), L"1255");
+    comparisons = 0;
+    EXPECT_EQ(list->AddItem(L"1100", any()), 156);
+    EXPECT_LE(comparisons, 20);
+    EXPECT_EQ(list->GetItem(155, 0), L"1100");
+    EXPECT_EQ(list->GetItem(157, 0), L"1099");
+}
+
+TEST_F(ListBoxTest, RowsWithoutACellInTheSortColumnGoLast)
+{
+    list->SetColumnsCount(2);
+    list->AddItemEx({L"x", L"2"}, any());
+    list->AddItemEx({L"y", L"1"}, any());
+    list->SortColumn(1, ListBox::SortAscending, true);
+    EXPECT_EQ(list->AddItemEx({L"z", L"0"}, any()), 2);
+    EXPECT_EQ(list->AddItem(L"w", any()), 3);
+    EXPECT_EQ(list->InsertItem(0, L"v", any()), 3);
+    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"z", L"y", L"x", L"v", L"w"}));
+}
+
+TEST_F(ListBoxTest, ValuesOfARowAddedToASortedListStayWithIt)
+{
+    list->SetColumnsCount(2);
+    list->AddRow({L"b", L"1"}, {any(1), any(10)});
+    list->AddRow({L"d", L"3"}, {any(3), any(30)});
+    list->SortColumn(0, ListBox::SortAscending, true);
+    EXPECT_EQ(list->AddRow({L"a", L"0"}, {any(0), any(0)}), 2);
+    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"a", L"b", L"d"}));
+    for (int row = 0; row < list->Count(); ++row) {
+        const int number = std::stoi(list->GetItem(row, 1));
+        EXPECT_EQ(any_cast<int>(list->GetItemData(row)), number) << row;
+        EXPECT_EQ(any_cast<int>(list->GetItemDataEx(row, 1)), number * 10) << row;
+    }
+}
+
+TEST_F(ListBoxTest, SelectionIsReadFromTheRowsAfterSorting)
+{
+    addRows({L"e", L"d", L"c", L"b", L"a"});
+    list->SetSingleSelection(false);
+    list->SetSel(0, true);
+    list->SetSel(3, true);
+    list->SortColumn(0, ListBox::SortAscending, true);
+    EXPECT_EQ(list->SelectedItemsIndexes(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(list->SelectedItems(), (std::vector<std::wstring>{L"b", L"e"}));
+    selectionLog.clear();
+    list->SetSel(0, true);
+    list->SetSel(4, false);
+    EXPECT_EQ(selectionLog, (std::vector<int>{0, 4}));
+    EXPECT_EQ(list->SelectedItemsIndexes(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(ListBoxTest, ItemChangedReportsTheRowOfTheCellAfterSorting)
+{
+    list->SetCheckMode(ListBox::ClickCheck);
+    addRows({L"c", L"a", L"b"});
+    list->SortColumn(0, ListBox::SortAscending, true);
+    std::vector<int> changed;
+    list->ItemChanged.Connect([&changed](int row) { changed.push_back(row); });
+    list->SetCheck(2, true);
+    list->SetItemText(0, L"a2");
+    EXPECT_EQ(changed, (std::vector<int>{2, 0}));
+    EXPECT_EQ(list->CheckedItems(), std::vector<std::wstring>{L"c"});
+}
+
 TEST_F(ListBoxTest, InsertItemExFillsMissingTextsAndIgnoresExtraOnes)
 {
     list->SetColumnsCount(3);
@@ -250,11 +357,47 @@ TEST_F(ListBoxTest, DeletingWithoutSelectionInExtendedModeKeepsANeighbourCurrent
 TEST_F(ListBoxTest, DeleteItemsRemovesARangeOnlyWhenItFits)
 {
     addRows({L"0", L"1", L"2", L"3"});
-    EXPECT_FALSE(list->DeleteItems(9, 1));
-    EXPECT_TRUE(list->DeleteItems(2, 5));
-    EXPECT_EQ(list->Count(), 4);
+    list->DisableSortingForRow(2);
+    list->DisableSortingForRow(3);
+    auto impl = std::static_pointer_cast<TarnLib::ListBoxImpl>(list->GetBaseImpl());
+    ASSERT_EQ(impl->PinnedRowCount(), 2);
+    const std::pair<int, int> misfits[] = {{9, 1}, {0, 10}, {2, 5}, {1, 0}, {1, -1}};
+    for (const auto &[first, count] : misfits)
+        EXPECT_FALSE(list->DeleteItems(first, count)) << first << "+" << count;
+    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"2", L"3", L"0", L"1"}));
+    EXPECT_EQ(impl->PinnedRowCount(), 2);
+
     EXPECT_TRUE(list->DeleteItems(1, 2));
-    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"0", L"3"}));
+    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"2", L"1"}));
+    EXPECT_EQ(impl->PinnedRowCount(), 1);
+}
+
+TEST_F(ListBoxTest, DeletedRowsTakeTheirValuesWithThem)
+{
+    list->SetColumnsCount(2);
+    std::vector<std::weak_ptr<int>> values;
+    for (const wchar_t *text : {L"a", L"b", L"c", L"d", L"e", L"f"}) {
+        const auto value = std::make_shared<int>(int(values.size()));
+        values.push_back(value);
+        list->AddRow({text, L"x"}, {any(value), any(value)});
+    }
+    const auto alive = [&values] {
+        std::vector<bool> result;
+        for (const auto &value : values)
+            result.push_back(!value.expired());
+        return result;
+    };
+    EXPECT_TRUE(list->DeleteItem(0));
+    EXPECT_TRUE(list->DeleteItems(0, 2));
+    list->SetSingleSelection(false);
+    list->SetSel(1, true);
+    EXPECT_TRUE(list->DeleteSelItems());
+    EXPECT_EQ(column0(), (std::vector<std::wstring>{L"d", L"f"}));
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, false, true, false, true}));
+    EXPECT_EQ(*any_cast<std::shared_ptr<int>>(list->GetItemDataEx(1, 1)), 5);
+
+    list->Clear();
+    EXPECT_EQ(alive(), std::vector<bool>(6, false));
 }
 
 TEST_F(ListBoxTest, DeleteSelItemsRemovesEachRunOfSelectedRows)
@@ -459,12 +602,17 @@ TEST_F(ListBoxTest, ListWithoutParentFreesItsWidgetAndAParentedWidgetOutlivesThe
     EXPECT_TRUE(orphanWidget.isNull());
 
     QPointer<QWidget> kept = widget();
-    list->AddItem(L"a", any());
+    list->SetColumnSortFunc(0, [](const std::wstring &, const any &, const std::wstring &, const any &) { return false; });
+    list->AddItem(L"a", any(1));
+    list->AddItem(L"c", any(2));
     list.reset();
     ASSERT_FALSE(kept.isNull());
-    // The widget's handlers no longer reach the list.
-    static_cast<QTableWidget *>(kept.data())->item(0, 0)->setText(QStringLiteral("b"));
-    static_cast<QTableWidget *>(kept.data())->selectRow(0);
+    // The widget's handlers and cells no longer reach the list.
+    auto *table = static_cast<QTableWidget *>(kept.data());
+    table->item(0, 0)->setText(QStringLiteral("b"));
+    table->selectRow(0);
+    table->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("c"));
 }
 
 TEST(ListBoxFactoryTest, TableAndListFormWidgetsBecomeListBoxes)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,15 +270,27 @@ TEST_F(ListBoxWidgetTest, MovingSelectedRowsKeepsTheirOrder)
         {6, {L"A", L"B", L"E", L"F", L"C", L"D"}},
         {5, {L"A", L"B", L"E", L"C", L"D", L"F"}},
     };
-    for (const Case &c : cases) {
-        list->Clear();
-        addRows({L"A", L"B", L"C", L"D", L"E", L"F"});
-        list->SetSingleSelection(false);
-        list->ClearSel();
-        list->SetSel(2, true);
-        list->SetSel(3, true);
-        widget()->MoveSelectedRows(c.target);
-        EXPECT_EQ(column0(), c.expected) << c.target;
+    // Rows added with AddItem have a cell in column 0 only; whole rows move all the same.
+    for (const int columns : {1, 2, 3}) {
+        for (const Case &c : cases) {
+            list->SetColumnsCount(columns);
+            list->Clear();
+            addRows({L"A", L"B", L"C", L"D", L"E", L"F"});
+            // Row D alone also has a cell in the last column.
+            std::vector<std::wstring> rowD(size_t(columns), L"-");
+            rowD.front() = L"D";
+            if (columns > 1)
+                rowD.back() = L"d";
+            list->SetItemTextEx(3, rowD);
+            list->SetSingleSelection(false);
+            list->ClearSel();
+            list->SetSel(2, true);
+            list->SetSel(3, true);
+            widget()->MoveSelectedRows(c.target);
+            EXPECT_EQ(column0(), c.expected) << columns << " columns, target " << c.target;
+            const int moved = int(std::find(c.expected.begin(), c.expected.end(), L"D") - c.expected.begin());
+            EXPECT_EQ(list->GetItem(moved, columns - 1), columns == 1 ? L"D" : L"d") << columns;
+        }
     }
 }
 

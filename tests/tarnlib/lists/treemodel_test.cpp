@@ -499,6 +499,43 @@ TEST_F(TreeModelTest, ClearAndRemoveAllItem)
     EXPECT_EQ(resets.count(), 1);
 }
 
+TEST_F(TreeModelTest, RemovingChildrenTellsTheViewsBeforeTheNodesGo)
+{
+    VirtualView v;
+    SampleTree tree(*v.model);
+    v.model->Update();
+    const QModelIndex c = v.model->index(0, 0);
+    const QPersistentModelIndex c1(v.model->index(1, 0, c));
+    const QPersistentModelIndex c1a(v.model->index(1, 0, c1));
+    v.view.expand(c);
+    v.view.expand(c1);
+    v.view.setCurrentIndex(c1a);
+    v.model->SetSortRoot(tree.c1, false);
+    QSignalSpy removed(v.model, &QAbstractItemModel::rowsRemoved);
+
+    tree.c->RemoveChilds();
+    EXPECT_EQ(childTexts(tree.c), L"");
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][0].toModelIndex(), c);
+    EXPECT_EQ(removed[0][1].toInt(), 0);
+    EXPECT_EQ(removed[0][2].toInt(), 1);
+    EXPECT_FALSE(c1.isValid());
+    EXPECT_FALSE(c1a.isValid());
+    EXPECT_EQ(v.model->SortRoot(), nullptr) << "a deleted node is no sort root";
+    v.model->Update();
+    EXPECT_EQ(v.model->rowCount(c), 0);
+
+    v.model->Root()->RemoveChilds();
+    EXPECT_EQ(v.model->rowCount(), 0);
+    EXPECT_EQ(removed.count(), 2);
+
+    // A tree that belongs to no model just deletes its children.
+    VirtTreeItem loose(nullptr);
+    loose.AppendChild(new VirtTreeItem(&loose));
+    loose.RemoveChilds();
+    EXPECT_EQ(loose.ChildCount(), 0);
+}
+
 TEST_F(TreeModelTest, SelectFirstItemExpandsTheFirstNodeOnce)
 {
     VirtualView v;

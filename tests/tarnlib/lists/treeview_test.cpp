@@ -3,6 +3,7 @@
 #include "../core/formfiles.h"
 #include "../tarnlibtestsupport.h"
 #include "dialog.h"
+#include "imagehashlist.h"
 #include "tarnuiexception.h"
 
 #include <QCursor>
@@ -200,6 +201,26 @@ TEST_F(TreeViewTest, RemoveAllItemsClearsPicturesOnRequest)
     EXPECT_EQ(tree->Count(), 1);
 }
 
+// A removed item's address may come back as a new item, which must not inherit its picture.
+TEST_F(TreeViewTest, RemovedItemsLeaveNoPictureRecord)
+{
+    const QByteArray png = pngBytes(8, 8, Qt::red);
+    QStandardItem *a = top(L"a");
+    QStandardItem *b = top(L"b");
+    ASSERT_EQ(tree->AddPicture(a, bytesOf(png), png.size(), TarnLib::ImageTypePng, 16, TarnLib::BitmapTypeDefault), 1);
+    ASSERT_TRUE(tree->SetPicture(b, 1));
+    const TarnLib::ImageHashList *images = impl()->image_list_;
+    const auto *goneA = a;
+    const auto *goneB = b;
+
+    EXPECT_TRUE(tree->RemoveItem(a));
+    EXPECT_EQ(images->GetItemImage(const_cast<QStandardItem *>(goneA)), -1);
+    EXPECT_EQ(images->GetItemImage(b), 1);
+    EXPECT_TRUE(tree->RemoveAllItems(false));
+    EXPECT_EQ(images->GetItemImage(const_cast<QStandardItem *>(goneB)), -1);
+    EXPECT_EQ(images->Count(), 2) << "the pictures stay";
+}
+
 TEST_F(TreeViewTest, NavigationAndReservedValues)
 {
     QStandardItem *a = top(L"a");
@@ -327,6 +348,28 @@ TEST_F(TreeViewTest, ExpansionSignals)
     EXPECT_FALSE(tree->IsExpanded(a));
     EXPECT_EQ(expanded.seen, std::vector<std::wstring>{L"a"});
     EXPECT_EQ(collapsed.seen, std::vector<std::wstring>{L"a"});
+}
+
+TEST_F(TreeViewTest, FirstColumnIsFittedOnceTheEventLoopTurns)
+{
+    QHeaderView *header = widget()->header();
+    int resizes = 0;
+    QObject::connect(header, &QHeaderView::sectionResized, header, [&resizes](int section) {
+        if (section == 0)
+            ++resizes;
+    });
+    QStandardItem *last = nullptr;
+    for (int i = 0; i < 50; ++i)
+        last = top(L"item " + std::wstring(size_t(i), L'w'));
+    tree->SetExpanded(last, true);
+    tree->SetItemText(last, L"renamed");
+    EXPECT_EQ(resizes, 0) << "no fit while the items come in";
+
+    QApplication::processEvents();
+    EXPECT_GT(resizes, 0);
+    const int fitted = header->sectionSize(0);
+    impl()->FitFirstColumn();
+    EXPECT_EQ(header->sectionSize(0), fitted);
 }
 
 TEST_F(TreeViewTest, SortChildrenRespectsItsScope)

@@ -191,6 +191,35 @@ TEST_F(TreeViewVirtualTest, CurrentNodeSelectionAndExpansion)
     EXPECT_TRUE(widget()->selectionModel()->selectedIndexes().isEmpty());
 }
 
+TEST_F(TreeViewVirtualTest, RemovingTheChildrenOfANodeForgetsTheCurrentNode)
+{
+    VirtTreeItem *parent = node(L"parent");
+    VirtTreeItem *current = node(L"current", parent);
+    node(L"leaf", current);
+    VirtTreeItem *other = node(L"other");
+    tree->UpdateVirtualView();
+    tree->SetExpanded(parent, true);
+    tree->SetCurrentVirtualItem(current);
+    widget()->expand(widget()->currentIndex());
+    ASSERT_EQ(tree->CurrentVirtualItem(), current);
+
+    std::vector<std::wstring> selected;
+    tree->VirtualItemSelectionChanged.Connect([&](VirtTreeItem *n) { selected.push_back(n->GetText()); });
+    parent->RemoveChilds();
+    tree->UpdateVirtualView();
+    QApplication::processEvents();
+    // The view moves its current item to the parent of the removed rows.
+    auto *nodes = static_cast<TarnLib::TreeModel *>(widget()->model());
+    EXPECT_EQ(tree->CurrentVirtualItem(), nodes->ItemFromIndex(widget()->currentIndex()));
+    EXPECT_NE(tree->CurrentVirtualItem(), current);
+    EXPECT_EQ(selected, (std::vector<std::wstring>{L"current", L"parent"}));
+    EXPECT_EQ(tree->ChildCount(parent), 0);
+    EXPECT_EQ(nodeTexts(tree->RootItem()), (std::vector<std::wstring>{L"parent", L"other"}));
+
+    tree->SetCurrentVirtualItem(other);
+    EXPECT_EQ(tree->CurrentVirtualItem(), other);
+}
+
 TEST_F(TreeViewVirtualTest, RemoveAllNodesKeepsPictures)
 {
     const QByteArray png = pngBytes(8, 8, Qt::blue);

@@ -1,8 +1,13 @@
 #include "treeviewfixture.h"
 
+#include "../tarnlibtestsupport.h"
+
 #include <QCursor>
+#include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -200,6 +205,49 @@ TEST_F(TreeViewWidgetTest, MovingBelowAnItemKeepsOrderAndSubtrees)
     EXPECT_TRUE(tree->IsSelectedItem(moved));
     EXPECT_EQ(moves, (std::vector<std::wstring>{L"about:c:2:after", L"moved:2"}));
     EXPECT_EQ(impl()->item_data_.entries_.size(), 1u);
+}
+
+TEST_F(TreeViewWidgetTest, MovedItemsKeepTheirLooksAndRecords)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tarnlibtest::pngBytes(16, 16, Qt::red));
+    file.close();
+
+    tree->SetItemBold(a, true);
+    tree->SetItemTextColor(a, 0x336699);
+    tree->SetItemTooltip(a, L"tip of a");
+    tree->SetItemTooltip(a1, L"tip of a1");
+    tree->SetCheck(a, true);
+    ASSERT_GE(tree->AddPicture(a, path.toStdWString(), 16, TarnLib::BitmapTypeDefault), 1);
+    tree->DisableEditLabel(a, true);
+    tree->DisableEditLabel(a2, true);
+    const std::wstring tipOfA = tree->GetItemToolTip(a);
+    const std::wstring tipOfA1 = tree->GetItemToolTip(a1);
+    ASSERT_FALSE(tipOfA.empty());
+
+    std::vector<QStandardItem *> items{a};
+    widget()->MoveTreeItems(items, c, false);
+    ASSERT_EQ(childTexts(nullptr), (std::vector<std::wstring>{L"b", L"c", L"a"}));
+    QStandardItem *moved = tree->NextSibling(c);
+    EXPECT_TRUE(tree->IsItemBold(moved));
+    EXPECT_EQ(tree->GetItemTextColor(moved), 0x336699);
+    EXPECT_EQ(tree->GetItemToolTip(moved), tipOfA);
+    EXPECT_TRUE(tree->GetCheck(moved));
+    EXPECT_EQ(tree->GetItemPicturePath(moved), path.toStdWString());
+    EXPECT_FALSE(qvariant_cast<QIcon>(moved->data(Qt::DecorationRole)).isNull());
+    EXPECT_TRUE(tree->IsDisabledEditLabel(moved));
+    QStandardItem *movedA1 = tree->GetFirstChild(moved);
+    EXPECT_EQ(tree->GetItemToolTip(movedA1), tipOfA1);
+    EXPECT_FALSE(tree->IsDisabledEditLabel(movedA1));
+    EXPECT_TRUE(tree->IsDisabledEditLabel(tree->NextSibling(movedA1)));
+
+    // The moved item is still one with a colour of its own.
+    tree->SetTextColor(0x112233, true);
+    EXPECT_EQ(tree->GetItemTextColor(moved), 0x112233);
 }
 
 TEST_F(TreeViewWidgetTest, MovingIntoAnItemExpandsIt)
