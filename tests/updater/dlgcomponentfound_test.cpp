@@ -158,6 +158,27 @@ TEST(ComponentRequestDialog, EachRegionHasItsOwnRedirectService)
     EXPECT_TRUE(labelText(dialog, "label4").contains(QStringLiteral("href='https://default.test/go.php?do=redirect&")));
 }
 
+TEST(ComponentRequestDialog, EverySentenceIsShownWhole)
+{
+    InstallEnvironment env;
+    env.set(QStringLiteral("services/redirectBase"), QStringLiteral("https://redirect.test"));
+    for (const QString &components : {QStringLiteral("SD"), QStringLiteral("OCR_ru_ru,OCR_jp_jp,OCR_nl_nl,OCR_ko_kr,"
+                                                                         "OCR_tr_tr,OCR_zh_cn,OCR_pl_pl")}) {
+        SCOPED_TRACE(components.toStdString());
+        ComponentInfo info = infoFor(components);
+        CDlgComponentFound dialog(info);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.width(), 530);
+        for (const char *name : {"label1", "label2", "label3", "label4", "label5"}) {
+            SCOPED_TRACE(name);
+            const auto *label = dialog.findChild<QLabel *>(QLatin1String(name));
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+        }
+    }
+}
+
 TEST(ComponentRequestDialog, OnlyYesConfirms)
 {
     struct Case

@@ -109,6 +109,9 @@ CDlgComponentFound::CDlgComponentFound(ComponentInfo &info, QWidget *parent)
     m_pUi->label_6->setScaledContents(true);
     m_pUi->label_6->setFixedSize(32, 32);
     init(info);
+    // The width stays; long sentences (and translations) make the window taller instead of
+    // being cut off.
+    setFixedHeight(qMax(height(), heightForWidth(width())));
 }
 
 CDlgComponentFound::~CDlgComponentFound()
