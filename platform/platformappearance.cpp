@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSettings>
 #include <QTimer>
 
@@ -31,6 +33,7 @@ PlatformAppearance::PlatformAppearance(QObject *parent)
             m_pSettle->start();
     });
     watchStyleFile();
+    applyPalette(isDark());
 }
 
 bool PlatformAppearance::isDark()
@@ -56,5 +59,40 @@ void PlatformAppearance::watchStyleFile()
 void PlatformAppearance::announce()
 {
     watchStyleFile();
-    emit styleChanged(isDark());
+    const bool dark = isDark();
+    applyPalette(dark);
+    emit styleChanged(dark);
+}
+
+void PlatformAppearance::applyPalette(bool dark)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // Taken before the first change, so that the light style gets back what it had.
+    static const QPalette light = QGuiApplication::palette();
+    const QPalette wanted = dark ? darkPalette() : light;
+    if (QGuiApplication::palette() != wanted)
+        QGuiApplication::setPalette(wanted);
+}
+
+QPalette PlatformAppearance::darkPalette()
+{
+    const QColor window(50, 50, 52);
+    const QColor base(30, 30, 32);
+    const QColor text(222, 222, 222);
+    const QColor disabledText(128, 128, 128);
+    QPalette palette(text, window, window.lighter(150), window.darker(160), window.darker(120), text, text, base,
+                     window);
+    palette.setColor(QPalette::AlternateBase, QColor(40, 40, 42));
+    palette.setColor(QPalette::Button, QColor(64, 64, 66));
+    palette.setColor(QPalette::Highlight, QColor(33, 137, 247));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(33, 137, 247));
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Button, window);
+    return palette;
 }

@@ -236,9 +236,21 @@ QString PlatformSettings::addonServiceBase()
     return addressSetting("services/addonsBase");
 }
 
-QString PlatformSettings::redirectServiceBase()
+QString PlatformSettings::redirectServiceBase(RedirectRegion region)
 {
-    return addressSetting("services/redirectBase");
+    const QString fallback = addressSetting("services/redirectBase");
+    QString regional;
+    switch (region) {
+    case RedirectRegion::Default:
+        return fallback;
+    case RedirectRegion::China:
+        regional = addressSetting("services/redirectBaseChina");
+        break;
+    case RedirectRegion::Japan:
+        regional = addressSetting("services/redirectBaseJapan");
+        break;
+    }
+    return regional.isEmpty() ? fallback : regional;
 }
 
 QString PlatformSettings::extraCaFile()

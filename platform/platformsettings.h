@@ -76,9 +76,13 @@ public:
     static QString updateServiceBase();
     static QString addonServiceBase();
 
-    // Base address (scheme, host and port) of the maker's redirect service,
-    // whose "/go.php" links the dialogs open; empty when not set.
-    static QString redirectServiceBase();
+    // The regions that have a redirect service of their own.
+    enum class RedirectRegion { Default, China, Japan };
+
+    // Base address (scheme, host and port) of the maker's redirect service
+    // for a region, whose "/go.php" links the dialogs open; a region without
+    // a base of its own uses the default one; empty when not set.
+    static QString redirectServiceBase(RedirectRegion region = RedirectRegion::Default);
 
     // A CA file trusted in addition to the system's CAs; empty when not set.
     static QString extraCaFile();

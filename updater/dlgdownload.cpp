@@ -36,15 +36,16 @@ QString packageFileName(const std::string &url)
     return name;
 }
 
-// The module's size text up to its first "B", as a number; 0 when it is none.
-int announcedSize(const std::string &size)
+// The module's size text up to its first "B", as a 64-bit number (packages
+// reach 2 GiB and more); 0 when it is none.
+qint64 announcedSize(const std::string &size)
 {
     QString text = QString::fromStdString(size);
     const int unit = text.indexOf(QLatin1Char('B'));
     if (unit >= 0)
         text.truncate(unit);
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const qint64 value = text.toLongLong(&ok, 10);
     return ok ? value : 0;
 }
 
@@ -153,7 +154,7 @@ void DlgDownload::downloadUpates(int work)
         startDownload(target);
         return;
     }
-    const int size = announcedSize(module->size);
+    const qint64 size = announcedSize(module->size);
     m_pDownloader->downloadProgress(size, size);
     emit SignalInstallProgress(m_strTitle, 0);
     if (theApp)
@@ -282,7 +283,7 @@ void DlgDownload::startDownload(const QString &target)
 // Complete means the announced size and, when the module has one, its md5.
 bool DlgDownload::isPackageComplete(const QString &target) const
 {
-    const int size = announcedSize(m_pCurrentModule->size);
+    const qint64 size = announcedSize(m_pCurrentModule->size);
     const QFileInfo info(target);
     if (size <= 0 || !info.isFile() || info.size() != size)
         return false;

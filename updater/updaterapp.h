@@ -89,6 +89,14 @@ public:
     bool m_bQuit = false;
     int m_nLanguage = 0;
     int m_nCountry = 0;
+    // Texts that replace the major-upgrade notice's title, description and
+    // "More Info" caption when not empty.
+    QString m_qsUpgTipTitle;
+    QString m_qsUpgTipContent;
+    QString m_qsUpgTipBtn;
+    // The service's answer holds a forced upgrade: the download list then
+    // lists only the modules marked as forced.
+    bool m_bForcedUpgrade = false;
 
 private:
     bool makeUnpackFolder();

@@ -2,13 +2,18 @@
 #include "platformsettings.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPoint>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -22,7 +27,12 @@ protected:
         QSettings(config, QSettings::IniFormat).setValue(QStringLiteral("appearance/styleFile"), m_styleFile);
         qputenv(PlatformSettings::configVariable(), config.toLocal8Bit());
     }
-    void TearDown() override { qunsetenv(PlatformSettings::configVariable()); }
+    void TearDown() override
+    {
+        // A test that saw the dark style leaves the next one the light palette.
+        PlatformAppearance::applyPalette(false);
+        qunsetenv(PlatformSettings::configVariable());
+    }
 
     void writeStyle(const QVariant &style)
     {
@@ -107,4 +117,29 @@ TEST_F(PlatformAppearanceTest, OtherFilesInTheFolderAreNoNotice)
     other.write("x");
     other.close();
     EXPECT_FALSE(spy.wait(500));
+}
+
+// The system recolours every window with its style; the stand-in does it through the palette.
+TEST_F(PlatformAppearanceTest, TheDarkStyleGivesTheApplicationADarkPalette)
+{
+    const QPalette light = QGuiApplication::palette();
+    writeStyle(QStringLiteral("Dark"));
+    PlatformAppearance appearance;
+    QWidget window;
+    for (const QPalette &palette : {QGuiApplication::palette(), window.palette()}) {
+        for (const auto &[ground, text] : {std::pair(QPalette::Window, QPalette::WindowText),
+                                          std::pair(QPalette::Base, QPalette::Text),
+                                          std::pair(QPalette::Button, QPalette::ButtonText)}) {
+            SCOPED_TRACE(int(ground));
+            EXPECT_LT(palette.color(ground).lightnessF(), 0.35);
+            EXPECT_GT(palette.color(text).lightnessF(), 0.75);
+            EXPECT_LT(palette.color(QPalette::Disabled, text).lightnessF(), 0.6) << "disabled text is muted";
+        }
+    }
+
+    QSignalSpy spy(&appearance, &PlatformAppearance::styleChanged);
+    writeStyle(QStringLiteral("Light"));
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(QGuiApplication::palette(), light);
+    EXPECT_EQ(window.palette().color(QPalette::Window), light.color(QPalette::Window));
 }

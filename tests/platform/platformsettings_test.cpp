@@ -132,6 +132,37 @@ TEST(PlatformSettings, ServiceBasesLoseTrailingSlashes)
     EXPECT_EQ(PlatformSettings::addonServiceBase(), "https://127.0.0.1:9443");
 }
 
+TEST(PlatformSettings, EachRegionsRedirectServiceFallsBackToTheDefaultOne)
+{
+    using Region = PlatformSettings::RedirectRegion;
+    const struct
+    {
+        const char *label;
+        QMap<QString, QString> values;
+        QString defaultBase;
+        QString china;
+        QString japan;
+    } cases[] = {
+        {"none set", {}, {}, {}, {}},
+        {"default only", {{"services/redirectBase", "https://127.0.0.1:1/"}}, "https://127.0.0.1:1",
+         "https://127.0.0.1:1", "https://127.0.0.1:1"},
+        {"all three",
+         {{"services/redirectBase", "https://127.0.0.1:1"},
+          {"services/redirectBaseChina", "https://127.0.0.2:2/"},
+          {"services/redirectBaseJapan", " https://127.0.0.3:3/go.php "}},
+         "https://127.0.0.1:1", "https://127.0.0.2:2", "https://127.0.0.3:3/go.php"},
+        {"a region only", {{"services/redirectBaseJapan", "https://127.0.0.3:3"}}, {}, {}, "https://127.0.0.3:3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        PlatformConfig config(c.values);
+        EXPECT_EQ(PlatformSettings::redirectServiceBase(), c.defaultBase);
+        EXPECT_EQ(PlatformSettings::redirectServiceBase(Region::Default), c.defaultBase);
+        EXPECT_EQ(PlatformSettings::redirectServiceBase(Region::China), c.china);
+        EXPECT_EQ(PlatformSettings::redirectServiceBase(Region::Japan), c.japan);
+    }
+}
+
 TEST(PlatformSettings, ReaderStoreFollowsTheSettingOnlyForTheReadersNames)
 {
     PlatformConfig config({{"reader/settingsFile", "reader.ini"}});

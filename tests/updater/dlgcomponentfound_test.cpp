@@ -6,6 +6,8 @@
 #include "updaterapp.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +111,72 @@ TEST(ComponentRequestDialog, LinksToTheAddOnsPageThroughTheRedirectService)
     ComponentInfo info = infoFor(QStringLiteral("SD"));
     CDlgComponentFound unlinked(info);
     EXPECT_EQ(labelText(unlinked, "label4"), QString());
+}
+
+TEST(ComponentRequestDialog, EachRegionHasItsOwnRedirectService)
+{
+    InstallEnvironment env;
+    env.set(QStringLiteral("services/redirectBase"), QStringLiteral("https://default.test"));
+    env.set(QStringLiteral("services/redirectBaseChina"), QStringLiteral("https://china.test"));
+    env.set(QStringLiteral("services/redirectBaseJapan"), QStringLiteral("https://japan.test/go.php"));
+    const QString resources = env.path(QStringLiteral("Resources"));
+    QDir().mkpath(resources);
+    env.set(QStringLiteral("reader/resourcesFolder"), resources);
+    struct Case
+    {
+        const char *packageType; // null: no packagetype.xml
+        const char *language;
+        const char *base;
+    };
+    const Case cases[] = {
+        {nullptr, "en-US", "https://default.test/go.php"},
+        {"en-US", "en-US", "https://default.test/go.php"},
+        {"zh-CN", "en-US", "https://china.test/go.php"},
+        {"zh-CN", "zh-CN", "https://china.test/go.php"},
+        {nullptr, "ja-JP", "https://japan.test/go.php/go.php"},
+        {"zh-CN", "JA-JP", "https://japan.test/go.php/go.php"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.packageType ? c.packageType : "none") + ", " + c.language);
+        QFile::remove(resources + QStringLiteral("/packagetype.xml"));
+        if (c.packageType)
+            zxtest::writeBytes(resources + QStringLiteral("/packagetype.xml"),
+                               QByteArray("<packagetype name=\"") + c.packageType + "\"/>");
+        ComponentInfo info = infoFor(QStringLiteral("SD"), QLatin1String(c.language));
+        CDlgComponentFound dialog(info);
+        const QString link = labelText(dialog, "label4");
+        EXPECT_TRUE(link.contains(QStringLiteral("href='%1?do=redirect&").arg(QLatin1String(c.base))))
+            << link.toStdString();
+        EXPECT_TRUE(link.endsWith(QStringLiteral(">https://default.test/products/addons.php</a>"))) << link.toStdString();
+    }
+
+    // Without regional bases every region uses the default one.
+    env.set(QStringLiteral("services/redirectBaseChina"), QString());
+    env.set(QStringLiteral("services/redirectBaseJapan"), QString());
+    ComponentInfo info = infoFor(QStringLiteral("SD"), QStringLiteral("ja-JP"));
+    CDlgComponentFound dialog(info);
+    EXPECT_TRUE(labelText(dialog, "label4").contains(QStringLiteral("href='https://default.test/go.php?do=redirect&")));
+}
+
+TEST(ComponentRequestDialog, EverySentenceIsShownWhole)
+{
+    InstallEnvironment env;
+    env.set(QStringLiteral("services/redirectBase"), QStringLiteral("https://redirect.test"));
+    for (const QString &components : {QStringLiteral("SD"), QStringLiteral("OCR_ru_ru,OCR_jp_jp,OCR_nl_nl,OCR_ko_kr,"
+                                                                         "OCR_tr_tr,OCR_zh_cn,OCR_pl_pl")}) {
+        SCOPED_TRACE(components.toStdString());
+        ComponentInfo info = infoFor(components);
+        CDlgComponentFound dialog(info);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.width(), 530);
+        for (const char *name : {"label1", "label2", "label3", "label4", "label5"}) {
+            SCOPED_TRACE(name);
+            const auto *label = dialog.findChild<QLabel *>(QLatin1String(name));
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+        }
+    }
 }
 
 TEST(ComponentRequestDialog, OnlyYesConfirms)

@@ -6,6 +6,7 @@
 #include "setupcommandline.h"
 #include "updaterapp.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,12 +14,16 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -39,6 +44,29 @@ QByteArray packageBytes(const QString &installer, const QByteArray &content)
 QImage iconImage(const QIcon &icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage();
+}
+
+// The contrast ratio of two colours (1 to 21) as accessibility guidelines reckon it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double first = luminance(a) + 0.05;
+    const double second = luminance(b) + 0.05;
+    return std::max(first, second) / std::min(first, second);
+}
+
+// The colour a widget draws a role with in its present state.
+QColor colourOf(const QWidget *widget, QPalette::ColorRole role)
+{
+    const QPalette::ColorGroup group = !widget->isEnabled() ? QPalette::Disabled
+        : widget->isActiveWindow()                          ? QPalette::Active
+                                                            : QPalette::Inactive;
+    return widget->palette().color(group, role);
 }
 
 // Every text that each progress cell showed, in order, keyed by the row's title.
@@ -274,6 +302,8 @@ TEST_F(DownloadListTest, ListsEachTitleOnceWithItsSizeInMegabytes)
     select(QStringLiteral("Exact"), QString(), QStringLiteral("1"));
     select(QStringLiteral("Unit"), QString(), QStringLiteral("12MB"));
     select(QStringLiteral("Huge"), QString(), QStringLiteral("99999999999"));
+    select(QStringLiteral("Two GiB"), QString(), QStringLiteral("2147483648B"));
+    select(QStringLiteral("Beyond 64 bits"), QString(), QStringLiteral("99999999999999999999"));
     select(QStringLiteral("Empty"));
     // A type that neither lists nor starts; listing is asked for explicitly.
     dlgfound dialog("Other", false, false, false, false, m_manager.get());
@@ -281,9 +311,10 @@ TEST_F(DownloadListTest, ListsEachTitleOnceWithItsSizeInMegabytes)
     ASSERT_EQ(view.model->rowCount(), 0);
     dialog.OnDownloadQueryResult(QStringLiteral("1"), QStringLiteral("1"));
 
-    EXPECT_EQ(view.column(0), (QStringList{"Exact", "Plain", "Unit", "Huge", "Empty"}));
-    EXPECT_EQ(view.column(1), (QStringList{"1.00MB", "4.77MB", "0.00MB", "0.00MB", "0.00MB"}));
-    EXPECT_EQ(view.column(2), QVector<QString>(5, QStringLiteral("Waiting")).toList());
+    EXPECT_EQ(view.column(0), (QStringList{"Exact", "Plain", "Unit", "Huge", "Two GiB", "Beyond 64 bits", "Empty"}));
+    EXPECT_EQ(view.column(1),
+              (QStringList{"1.00MB", "4.77MB", "0.00MB", "95367.43MB", "2048.00MB", "0.00MB", "0.00MB"}));
+    EXPECT_EQ(view.column(2), QVector<QString>(7, QStringLiteral("Waiting")).toList());
     EXPECT_EQ(view.description->toPlainText(), QStringLiteral("About Empty"));
 
     struct Click
@@ -301,9 +332,91 @@ TEST_F(DownloadListTest, ListsEachTitleOnceWithItsSizeInMegabytes)
     // Progress for a title that is not listed changes no cell, yet an install report still checks for the end.
     m_manager->sSendDownloadProgress(QStringLiteral("Unknown"), 50);
     m_manager->sSendInstallProgress(QStringLiteral("Unknown"), 100);
-    EXPECT_EQ(view.column(2), QVector<QString>(5, QStringLiteral("Waiting")).toList());
+    EXPECT_EQ(view.column(2), QVector<QString>(7, QStringLiteral("Waiting")).toList());
     m_manager->sSendDownloadProgress(QStringLiteral("Plain"), 99.9);
     EXPECT_EQ(view.cell(QStringLiteral("Plain"))->text(), QStringLiteral("Download 99%"));
+}
+
+TEST_F(DownloadListTest, TheSizeUnitIsTranslated)
+{
+    // Stands in for a translation file of the dialog's texts.
+    class SizeUnit : public QTranslator
+    {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return qstrcmp(context, "dlgfound") == 0 && qstrcmp(source, "%1MB") == 0 ? QStringLiteral("%1 Mo")
+                                                                                       : QString();
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    select(QStringLiteral("Exact"), QString(), QStringLiteral("1048576B"));
+    dlgfound dialog("Other", false, false, false, false, m_manager.get());
+    dialog.OnDownloadQueryResult(QStringLiteral("1"), QStringLiteral("1"));
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(DialogView(dialog).column(1), QStringList{"1.00 Mo"});
+}
+
+TEST_F(DownloadListTest, AForcedUpgradeListsOnlyTheForcedModules)
+{
+    const struct
+    {
+        bool forcedRun;
+        QStringList rows;
+        const char *description;
+    } cases[] = {
+        {false, {"Optional", "Forced", "Also optional"}, "About Also optional"},
+        {true, {"Forced"}, "About Forced"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.forcedRun ? "forced upgrade" : "no forced upgrade");
+        m_manager = std::make_unique<CReaderModuleManager>(QStringLiteral("Update List"));
+        select(QStringLiteral("Optional"));
+        select(QStringLiteral("Forced"))->forcedUpgrade = true;
+        select(QStringLiteral("Also optional"));
+        m_app->m_bForcedUpgrade = c.forcedRun;
+
+        dlgfound dialog("Other", false, false, false, false, m_manager.get());
+        dialog.OnDownloadQueryResult(QStringLiteral("1"), QStringLiteral("1"));
+        DialogView view(dialog);
+        EXPECT_EQ(view.column(0), c.rows);
+        EXPECT_EQ(view.column(2), QVector<QString>(c.rows.size(), QStringLiteral("Waiting")).toList());
+        EXPECT_EQ(view.description->toPlainText(), QLatin1String(c.description));
+    }
+}
+
+TEST_F(DownloadListTest, TextStandsOutAndDisabledButtonsLookDisabledInBothAppearances)
+{
+    const QString styleFile = m_env.path(QStringLiteral("GlobalPreferences.ini"));
+    m_env.set(QStringLiteral("appearance/styleFile"), styleFile);
+    const QPalette light = QGuiApplication::palette();
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QSettings(styleFile, QSettings::IniFormat)
+            .setValue(QStringLiteral("AppleInterfaceStyle"), dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        // Nothing selected: "OK" is enabled and the close button disabled.
+        dlgfound dialog("Update List", true, false, false, false, m_manager.get());
+        DialogView view(dialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(view.download->isEnabled());
+        ASSERT_FALSE(view.close->isEnabled());
+
+        const QColor ground = colourOf(&dialog, QPalette::Window);
+        EXPECT_EQ(ground.lightnessF() < 0.5, dark) << ground.name().toStdString();
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("lbl_version"));
+        EXPECT_GE(contrast(colourOf(label, QPalette::WindowText), ground), 4.5);
+        EXPECT_GE(contrast(colourOf(view.tree, QPalette::Text), colourOf(view.tree, QPalette::Base)), 4.5);
+
+        const double enabled = contrast(colourOf(view.download, QPalette::ButtonText),
+                                        colourOf(view.download, QPalette::Button));
+        const double disabled = contrast(colourOf(view.close, QPalette::ButtonText),
+                                         colourOf(view.close, QPalette::Button));
+        EXPECT_GE(enabled, 4.5);
+        EXPECT_LT(disabled * 1.5, enabled) << "a disabled button's text is muted";
+    }
+    EXPECT_EQ(QGuiApplication::palette(), light) << "the light appearance gets its palette back";
 }
 
 TEST_F(DownloadListTest, LeavingAsksWhileTheDownloadButtonIsEnabled)

@@ -1,4 +1,5 @@
 #include "appearanceobserver.h"
+#include "platformappearance.h"
 #include "dlgupdatestree.h"
 #include "modulemanagerfixture.h"
 #include "readermodulemanager.h"
@@ -347,6 +348,50 @@ TEST_F(DlgUpdatesTreeTest, GroupsFollowTheListedModules)
     }
 }
 
+TEST_F(DlgUpdatesTreeTest, SizesOfTwoGigabytesAndMoreAreShown)
+{
+    startRun();
+    addModules({{"basic", "A 2 GiB", "2147483648B", false, false, nullptr},
+                {"basic", "B 5 GiB", "5368709120", false, false, nullptr},
+                {"basic", "C beyond 64 bits", "99999999999999999999B", false, false, nullptr}});
+    auto dialog = makeDialog();
+    EXPECT_EQ(treeText(*dialog), QStringLiteral("Add-ons[ ](A 2 GiB[ ]=2048.00MB B 5 GiB[ ]=5120.00MB "
+                                                "C beyond 64 bits[ ]=0.00MB)"));
+}
+
+// The rows are placed first and sorted once; the order shown is the one of sorting per row.
+TEST_F(DlgUpdatesTreeTest, ALongListShowsEachGroupInTitleOrder)
+{
+    startRun();
+    QStringList addons;
+    QStringList packs;
+    QStringList readers;
+    for (int i = 0; i < 600; ++i) {
+        const int key = (i * 7919) % 600;
+        const bool ocr = i % 5 == 0;
+        const char *type = i % 7 == 0 ? "updater" : (i % 2 ? "basic" : "service");
+        const QString title = QStringLiteral("%1 %2").arg(ocr ? "OCR" : "Mod").arg(key, 3, 10, QLatin1Char('0'));
+        const std::string text = title.toStdString();
+        addModule(*manager, {type, text.c_str(), "1", ocr, false, nullptr});
+        (type == std::string("updater") ? readers : ocr ? packs : addons) << title;
+    }
+    addons << QStringLiteral("OCR");
+    for (QStringList *group : {&addons, &packs, &readers})
+        group->sort();
+
+    auto dialog = makeDialog();
+    QStandardItem *root = model(*dialog)->invisibleRootItem();
+    const auto childTexts = [](const QStandardItem *group) {
+        QStringList texts;
+        for (int row = 0; group && row < group->rowCount(); ++row)
+            texts << group->child(row, 0)->text();
+        return texts;
+    };
+    EXPECT_EQ(childTexts(findItem(root, QStringLiteral("Zelvar PDF Reader Updates"))), readers);
+    EXPECT_EQ(childTexts(findItem(root, QStringLiteral("Add-ons"))), addons);
+    EXPECT_EQ(childTexts(findItem(root, QStringLiteral("OCR"))), packs);
+}
+
 TEST_F(DlgUpdatesTreeTest, RemindChoiceOnlyInTheAutomaticCheck)
 {
     const struct
@@ -648,6 +693,32 @@ TEST_F(DlgUpdatesTreeTest, UpgradePageAddress)
     }
 }
 
+TEST_F(DlgUpdatesTreeTest, UpgradePageOfTheChinesePackageUsesTheChinaService)
+{
+    const QString resources = zxtest::testRoot() + QStringLiteral("/Resources");
+    config.set(QStringLiteral("reader/resourcesFolder"), resources);
+    config.set(QStringLiteral("services/redirectBase"), QStringLiteral("https://127.0.0.1:8443"));
+    const struct
+    {
+        const char *packageType;
+        const char *chinaBase;
+        const char *expected;
+    } cases[] = {
+        {"zh-CN", "https://127.0.0.2:8443", "https://127.0.0.2:8443/go.php"},
+        {"ja-JP", "https://127.0.0.2:8443", "https://127.0.0.1:8443/go.php"},
+        {"en-US", "https://127.0.0.2:8443", "https://127.0.0.1:8443/go.php"},
+        {"zh-CN", "", "https://127.0.0.1:8443/go.php"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.packageType) + " / " + c.chinaBase);
+        zxtest::writeTestFile(QStringLiteral("Resources/packagetype.xml"),
+                              QByteArray("<packagetype name=\"") + c.packageType + "\"/>");
+        config.set(QStringLiteral("services/redirectBaseChina"), QLatin1String(c.chinaBase));
+        zxtest::TestRun testRun(QStringLiteral("-updater -type \"Update List\" -version 12.1.0.100"));
+        EXPECT_EQ(UpgradePage::url(testRun.app()).toString(QUrl::RemoveQuery), QLatin1String(c.expected));
+    }
+}
+
 TEST_F(DlgUpdatesTreeTest, CloseUnderAnotherCaptionSkipsAndOpensTheUpgradePage)
 {
     config.set(QStringLiteral("services/redirectBase"), QStringLiteral("https://127.0.0.1:8443"));
@@ -686,20 +757,23 @@ TEST_F(DlgUpdatesTreeTest, AppearanceSwitchesLogoAndTextColour)
     startRun();
     auto dialog = makeDialog();
     auto *logo = child<QLabel>(*dialog, "label_logo");
-    const auto logoOf = [](const char *path) {
-        return QPixmap(QLatin1String(path)).scaled(319, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+    // The size the logo takes on the screen, whatever the picture's own pixel ratio.
+    const auto logicalSize = [logo] {
+        const QPixmap picture = logo->pixmap(Qt::ReturnByValue);
+        return QSizeF(picture.size()) / picture.devicePixelRatioF();
     };
-    ASSERT_NE(logoOf(":/res/about-title@2x.png"), logoOf(":/res/about-title-dark@2x.png"));
 
     EXPECT_EQ(dialog->styleSheet(), QStringLiteral("QDialog{color:rgb(222,222,222);}"));
-    EXPECT_EQ(logo->pixmap(Qt::ReturnByValue).toImage(), logoOf(":/res/about-title-dark@2x.png"));
+    EXPECT_EQ(logicalSize(), QSizeF(319, 48));
+    const QImage darkLogo = logo->pixmap(Qt::ReturnByValue).toImage();
 
     auto *observer = dialog->findChild<CAppearanceObserver *>();
     ASSERT_NE(observer, nullptr);
     emit observer->signal_appearanceChanged(false);
     EXPECT_EQ(dialog->styleSheet(), QStringLiteral("QDialog{color:rgb(26,26,26);}"));
-    EXPECT_EQ(logo->pixmap(Qt::ReturnByValue).toImage(), logoOf(":/res/about-title@2x.png"));
-    EXPECT_EQ(logo->pixmap(Qt::ReturnByValue).size(), QSize(319, 48));
+    EXPECT_EQ(logicalSize(), QSizeF(319, 48));
+    EXPECT_NE(logo->pixmap(Qt::ReturnByValue).toImage(), darkLogo);
+    PlatformAppearance::applyPalette(false);
 }
 
 TEST_F(DlgUpdatesTreeTest, FilterUpgradeThinsOutReaderUpdates)

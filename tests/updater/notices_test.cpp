@@ -77,6 +77,14 @@ QPushButton *button(QWidget &dialog, const char *name)
     return dialog.findChild<QPushButton *>(QLatin1String(name));
 }
 
+// Whether the label shows its whole text: wrapped within its width and height, or on one line.
+bool fitsInside(const QLabel &label)
+{
+    if (!label.wordWrap())
+        return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+    return label.heightForWidth(label.width()) <= label.height();
+}
+
 } // namespace
 
 TEST(MajorUpgradeNotice, EachDismissalCountsOneToThreeAndRecordsTheUpgrade)
@@ -152,6 +160,90 @@ TEST(MajorUpgradeNotice, TitleNamesTheReader)
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lb_title"))->text(),
               QStringLiteral("A major upgrade for Zelvar PDF Reader is available. "));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(MajorUpgradeNotice, UpgradeTipTextsReplaceTheFormsTexts)
+{
+    const QString formDescription = QStringLiteral("Click on \"More Info\" to see what's new in the new version.");
+    const struct
+    {
+        const char *name;
+        QString title;
+        QString content;
+        QString button;
+    } cases[] = {
+        {"none", {}, {}, {}},
+        {"title only", QStringLiteral("Version 13 is here"), {}, {}},
+        {"all three", QStringLiteral("Version 13 is here"), QStringLiteral("It reads faster."), QStringLiteral("Show me")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zxtest::PlatformConfig config;
+        MajorUpgradeRun run(true);
+        theApp->m_qsUpgTipTitle = c.title;
+        theApp->m_qsUpgTipContent = c.content;
+        theApp->m_qsUpgTipBtn = c.button;
+        CDlg_MajorUpdate dialog;
+        const auto text = [&](const char *name) { return dialog.findChild<QLabel *>(QLatin1String(name))->text(); };
+        EXPECT_EQ(text("lb_title"), c.title.isEmpty() ? QStringLiteral("A major upgrade for Zelvar PDF Reader is available. ")
+                                                      : c.title);
+        if (c.content.isEmpty())
+            EXPECT_TRUE(text("lb_des").startsWith(formDescription)) << text("lb_des").toStdString();
+        else
+            EXPECT_EQ(text("lb_des"), c.content);
+        EXPECT_EQ(button(dialog, "btn_info")->text(), c.button.isEmpty() ? QStringLiteral("More Info") : c.button);
+    }
+}
+
+TEST(MajorUpgradeNotice, OpensAtItsWidthWithTheTitleWrapped)
+{
+    zxtest::PlatformConfig config;
+    MajorUpgradeRun run(false);
+    for (const QString &title : {QString(), QStringLiteral("A major upgrade with a much longer title than the form's own "
+                                                           "sentence is available for you now")}) {
+        SCOPED_TRACE(title.toStdString());
+        theApp->m_qsUpgTipTitle = title;
+        CDlg_MajorUpdate dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.width(), 503);
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("lb_title"));
+        EXPECT_EQ(label->font().pointSize(), 15);
+        EXPECT_TRUE(fitsInside(*label));
+        EXPECT_LE(label->geometry().right(), dialog.rect().right());
+    }
+}
+
+TEST(AdministratorNotices, SentencesWrapInsideTheirForms)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QDialog *()> make;
+        const char *label;
+        QString text; // empty: the form's own
+    } cases[] = {
+        {"required update", [] { return new dlgForceAutoUpdate(nullptr); }, "lbl_detail", {}},
+        {"update request", [] { return new dlgAcCertain; }, "label", {}},
+        {"automatic update, headline", [] { return new DlgAutoUpdate; }, "label_new_update",
+         QStringLiteral("A new version of Zelvar PDF Reader is available for download and installation now, with the "
+                        "fixes and the features that you asked for")},
+        {"automatic update, versions", [] { return new DlgAutoUpdate; }, "label_compareinfo",
+         QStringLiteral("Zelvar PDF Reader 13.0.0.1 is available - you have 12.1.0.100. Would you like to download "
+                        "and install it now, or be reminded of it the next time that the reader starts?")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.make());
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(c.label));
+        if (!c.text.isEmpty())
+            label->setText(c.text);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_GT(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << "one line would clip it";
+        EXPECT_TRUE(fitsInside(*label)) << label->heightForWidth(label->width()) << " > " << label->height();
+        EXPECT_TRUE(dialog->rect().contains(label->geometry()));
+    }
 }
 
 // The administrator's notices have buttons that end nothing: only Escape (or the close button) does.

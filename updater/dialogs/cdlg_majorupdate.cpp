@@ -23,6 +23,14 @@ CDlg_MajorUpdate::CDlg_MajorUpdate(QWidget *parent)
     // A plain replacement: the translated text is never used as a format string.
     const QString product = m_pApp ? QString::fromStdString(m_pApp->GetProductName()) : QStringLiteral("Zelvar PDF Reader");
     m_pUi->lb_title->setText(m_pUi->lb_title->text().replace(QLatin1String("%s"), product));
+    if (!m_pApp)
+        return;
+    if (!m_pApp->m_qsUpgTipTitle.isEmpty())
+        m_pUi->lb_title->setText(m_pApp->m_qsUpgTipTitle);
+    if (!m_pApp->m_qsUpgTipContent.isEmpty())
+        m_pUi->lb_des->setText(m_pApp->m_qsUpgTipContent);
+    if (!m_pApp->m_qsUpgTipBtn.isEmpty())
+        m_pUi->btn_info->setText(m_pApp->m_qsUpgTipBtn);
 }
 
 CDlg_MajorUpdate::~CDlg_MajorUpdate()

@@ -77,11 +77,20 @@ QString queryValue(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// All regions share the one configured redirect service.
-QString redirectAddress(const ComponentInfo &info)
+// The Japanese service for a Japanese run, even with the Chinese package type.
+PlatformSettings::RedirectRegion redirectRegion(const ComponentInfo &info)
+{
+    if (info.strLanguage.compare(QLatin1String("ja-JP"), Qt::CaseInsensitive) == 0)
+        return PlatformSettings::RedirectRegion::Japan;
+    if (UpdaterApp::GetPackageType() == QLatin1String("zh-CN"))
+        return PlatformSettings::RedirectRegion::China;
+    return PlatformSettings::RedirectRegion::Default;
+}
+
+QString redirectAddress(const QString &base, const ComponentInfo &info)
 {
     const QString version = info.strVersion.left(info.strVersion.lastIndexOf(QLatin1Char('.')));
-    return PlatformSettings::redirectServiceBase()
+    return base
         + QStringLiteral("/go.php?do=redirect&title=addons&product=%1&language=%2&version=%3&edition=%4")
               .arg(QStringLiteral("Zelvar Reader for Mac"), queryValue(info.strLanguage), queryValue(info.strVersion),
                    queryValue(info.strEdition))
@@ -100,6 +109,9 @@ CDlgComponentFound::CDlgComponentFound(ComponentInfo &info, QWidget *parent)
     m_pUi->label_6->setScaledContents(true);
     m_pUi->label_6->setFixedSize(32, 32);
     init(info);
+    // The width stays; long sentences (and translations) make the window taller instead of
+    // being cut off.
+    setFixedHeight(qMax(height(), heightForWidth(width())));
 }
 
 CDlgComponentFound::~CDlgComponentFound()
@@ -155,12 +167,15 @@ void CDlgComponentFound::init(ComponentInfo &info)
         "Please click Yes to download and install this component. You can also download it at a later time from the "
         "following link. After downloading, you can install it from 'Install Updates' on the Help tab. "));
 
-    const QString address = redirectAddress(info);
+    const QString base = PlatformSettings::redirectServiceBase(redirectRegion(info));
+    const QString address = redirectAddress(base, info);
     qDebug().noquote() << "CDlgComponentFound::init strHttpt: " << address;
-    // Without a configured redirect service there is nothing to link to.
-    const QString base = PlatformSettings::redirectServiceBase();
-    m_pUi->label4->setText(base.isEmpty() ? QString()
-                                          : QStringLiteral("<a style='color: #2189F7;' href='%1'>%2</a>")
-                                                .arg(address, base + QStringLiteral("/products/addons.php")));
+    // The add-ons page is on the maker's main site; without a configured redirect
+    // service there is nothing to link to.
+    const QString site = PlatformSettings::redirectServiceBase();
+    m_pUi->label4->setText(base.isEmpty() || site.isEmpty()
+                               ? QString()
+                               : QStringLiteral("<a style='color: #2189F7;' href='%1'>%2</a>")
+                                     .arg(address, site + QStringLiteral("/products/addons.php")));
     m_pUi->label5->setText(QObject::tr("Note: Downloading the update requires an Internet connection."));
 }

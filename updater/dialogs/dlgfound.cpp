@@ -2,6 +2,7 @@
 #include "ui_dlgfound.h"
 
 #include "appearanceobserver.h"
+#include "dialogresources.h"
 #include "dlgdownload.h"
 #include "moduleinfo.h"
 #include "readermodulemanager.h"
@@ -17,23 +18,19 @@
 
 dlgfound *g_curr_dlgfound_ptr = nullptr;
 
-static void initDialogResources()
-{
-    Q_INIT_RESOURCE(dialogs);
-}
-
 namespace {
 
 const QSize kTitleImageSize(319, 48);
 const int kTitleColumnWidth = 220;
 const int kSizeColumnWidth = 130;
 
-// The size text is a byte count, possibly followed by "B".
+// The size text is a byte count, possibly followed by "B"; packages of 2 GiB
+// and more exist, so it is read as 64-bit.
 QString megabytesText(const std::string &size)
 {
     bool ok = false;
-    const int bytes = QString::fromStdString(size).remove(QLatin1Char('B')).toInt(&ok);
-    return QStringLiteral("%1MB").arg((ok ? bytes : 0) / 1024.0 / 1024.0, 0, 'f', 2);
+    const qint64 bytes = QString::fromStdString(size).remove(QLatin1Char('B')).toLongLong(&ok);
+    return dlgfound::tr("%1MB").arg((ok ? bytes : 0) / 1024.0 / 1024.0, 0, 'f', 2);
 }
 
 } // namespace
@@ -120,10 +117,13 @@ void dlgfound::OnDownloadQueryResult(const QString &result, const QString &mode)
         m_nState = Listed;
         m_pUi->btn_download->setText(tr("Download"));
     }
+    const bool forcedUpgrade = theApp && theApp->m_bForcedUpgrade;
     for (int index = 0; index < m_pModuleManager->CountSelModules(); ++index) {
         MODULEINFO *module = m_pModuleManager->GetSelModule(index);
         if (!module)
             break;
+        if (forcedUpgrade && !module->forcedUpgrade)
+            continue;
         if (CanFindAppointItem(module))
             continue;
         if (!listOnly)
@@ -310,14 +310,15 @@ void dlgfound::startInstallPkg(QString path)
 
 void dlgfound::OnAppearanceSetting(bool dark)
 {
-    setStyleSheet(dark ? QStringLiteral("color:rgb(222,222,222);") : QStringLiteral("color:rgb(26,26,26);"));
+    // Enabled widgets only: a disabled one keeps the palette's disabled text colour.
+    setStyleSheet(dark ? QStringLiteral("QWidget:enabled{color:rgb(222,222,222);}")
+                       : QStringLiteral("QWidget:enabled{color:rgb(26,26,26);}"));
     setTitleImage(dark);
 }
 
 void dlgfound::setTitleImage(bool dark)
 {
-    const QIcon icon(dark ? QStringLiteral(":/res/about-title-dark@2x.png") : QStringLiteral(":/res/about-title@2x.png"));
-    m_pUi->lbl_Img->setPixmap(icon.pixmap(kTitleImageSize, QIcon::Normal, QIcon::Off));
+    m_pUi->lbl_Img->setPixmap(titleImage(dark, kTitleImageSize));
 }
 
 bool dlgfound::confirmQuit()

@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QStandardItemModel>
 
 namespace {
@@ -24,8 +23,6 @@ const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugin
 const char kCurrentUserPrefix[] = "HKEY_CURRENT_USER\\";
 const char kReaderType[] = "updater";
 const char kAutoUpdaterType[] = "Auto Updater";
-const char kLightLogo[] = ":/res/about-title@2x.png";
-const char kDarkLogo[] = ":/res/about-title-dark@2x.png";
 const QSize kLogoSize(319, 48);
 const int kTitleColumnWidth = 290;
 const quint32 kMajorUpdateChecked = 3;
@@ -51,10 +48,11 @@ int majorNumber(const std::string &version)
     return qs(version).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
-// The package size in MB, from a byte count that may carry "B"s.
+// The package size in MB, from a byte count that may carry "B"s; read as 64-bit,
+// since packages reach 2 GiB and more.
 QString sizeText(const std::string &size)
 {
-    const int bytes = qs(size).remove(QLatin1Char('B')).toInt(nullptr, 10);
+    const qint64 bytes = qs(size).remove(QLatin1Char('B')).toLongLong(nullptr, 10);
     return DlgUpdatesTree::tr("%1MB").arg(double(bytes) / 1024 / 1024, 0, 'f', 2);
 }
 
@@ -156,6 +154,9 @@ void DlgUpdatesTree::InitDialog()
             placeReaderUpdate(module);
     }
 
+    // Sorted once after all rows are placed: sorting per row made long lists quadratic.
+    m_pOcrItem->sortChildren(0);
+    m_pAddonsItem->sortChildren(0);
     m_pReaderUpdatesItem->setCheckable(true);
     m_pReaderUpdatesItem->sortChildren(0);
 
@@ -179,8 +180,6 @@ void DlgUpdatesTree::placeAddon(MODULEINFO *module)
         m_bOcrGroupAdded = true;
     }
     addModuleRow(module, module->ocrPack ? m_pOcrItem : m_pAddonsItem);
-    m_pOcrItem->sortChildren(0);
-    m_pAddonsItem->sortChildren(0);
 }
 
 void DlgUpdatesTree::placeReaderUpdate(MODULEINFO *module)
@@ -514,10 +513,11 @@ void DlgUpdatesTree::keyPressEvent(QKeyEvent *event)
     reject();
 }
 
+// Drawn at 319 x 48 logical pixels: a pixmap loaded from an "@2x" file keeps its device
+// pixel ratio of 2 when scaled and would show at half that size.
 void DlgUpdatesTree::setLogo(bool dark)
 {
-    const QPixmap logo(QLatin1String(dark ? kDarkLogo : kLightLogo));
-    m_pUi->label_logo->setPixmap(logo.scaled(kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pUi->label_logo->setPixmap(titleImage(dark, kLogoSize));
 }
 
 void DlgUpdatesTree::OnAppearanceSetting(bool isDarkMode)

@@ -26,7 +26,10 @@ QString shortVersion(const UpdaterApp &app)
 
 QUrl UpgradePage::url(const UpdaterApp &app)
 {
-    const QString base = PlatformSettings::redirectServiceBase();
+    const auto region = UpdaterApp::GetPackageType() == QLatin1String("zh-CN")
+        ? PlatformSettings::RedirectRegion::China
+        : PlatformSettings::RedirectRegion::Default;
+    const QString base = PlatformSettings::redirectServiceBase(region);
     if (base.isEmpty())
         return QUrl();
     const QString query = QStringLiteral("/go.php?do=redirect&title=%1&product=%2&language=%3&version=%4&edition=%5")
