@@ -59,6 +59,14 @@ QString programSetting(const char *key, const QString &fallback)
     return value.contains(QLatin1Char('/')) ? resolved(value) : value;
 }
 
+// A positive whole number of bytes; anything else keeps the default.
+qint64 sizeSetting(const char *key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = configured(key).trimmed().toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 QString addressSetting(const char *key)
 {
     QString value = configured(key).trimmed();
@@ -70,6 +78,23 @@ QString addressSetting(const char *key)
 QString applicationFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool isWorldWritable(const QString &folder)
+{
+    return QFileInfo(folder).permissions().testFlag(QFileDevice::WriteOther);
+}
+
+// Three levels above the program is the folder that holds the bundle. For a
+// program outside a bundle that can be any folder, /tmp even, where another
+// user could leave a schedule that silences the internal service.
+QString defaultScheduleTimeFile()
+{
+    const QString bundleFolder = QDir::cleanPath(applicationFolder() + QStringLiteral("/../../.."));
+    const bool inBundle = QDir::cleanPath(applicationFolder() + QStringLiteral("/..")).endsWith(QLatin1String(".app/Contents"));
+    if (inBundle && !isWorldWritable(bundleFolder))
+        return bundleFolder + QStringLiteral("/scheduleTime.txt");
+    return PlatformSettings::dataFolder() + QStringLiteral("/Zelvar Software/scheduleTime.txt");
 }
 
 QString standInProgram(const char *name)
@@ -155,8 +180,22 @@ QString PlatformSettings::updaterInfoFile(const QString &readerPath)
 
 QString PlatformSettings::scheduleTimeFile()
 {
-    return pathSetting("updater/scheduleTimeFile",
-                       QDir::cleanPath(applicationFolder() + QStringLiteral("/../../..")) + QStringLiteral("/scheduleTime.txt"));
+    return pathSetting("updater/scheduleTimeFile", defaultScheduleTimeFile());
+}
+
+qint64 PlatformSettings::maxReplySize()
+{
+    return sizeSetting("updater/maxReplySize", 4 * 1024 * 1024);
+}
+
+qint64 PlatformSettings::stallMinimumBytes()
+{
+    return sizeSetting("updater/stallMinimumBytes", 1024);
+}
+
+quint64 PlatformSettings::unpackMemoryLimit()
+{
+    return quint64(sizeSetting("updater/unpackMemoryLimit", 256 * 1024 * 1024));
 }
 
 QString PlatformSettings::updaterTranslationsFolder()

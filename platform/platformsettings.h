@@ -43,8 +43,17 @@ public:
     // The reader's list of installed modules for the given reader path.
     static QString updaterInfoFile(const QString &readerPath);
 
-    // The file in which an internal update service's schedule is kept.
+    // The file in which an internal update service's schedule is kept. By
+    // default beside the bundle, or in the data folder when the program does
+    // not lie in a bundle (a folder anyone may write to would let others steer it).
     static QString scheduleTimeFile();
+
+    // The largest update-service reply that is read, in bytes.
+    static qint64 maxReplySize();
+    // Bytes a download must move in each period of its stall watchdog.
+    static qint64 stallMinimumBytes();
+    // Memory the package decoder may use, in bytes; a package that needs more is damaged.
+    static quint64 unpackMemoryLimit();
 
     // Base folder under which the updater's own "lang/<code>/..." files lie.
     static QString updaterTranslationsFolder();

@@ -3,6 +3,8 @@
 
 #include "httpdownloads.h"
 #include "moduleinfo.h"
+#include "offguithread.h"
+#include "setupcommandline.h"
 #include "updaterapp.h"
 #include "uplog.h"
 
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,6 +66,25 @@ bool matchesMd5(const QString &path, const std::string &md5)
     return QString::fromLatin1(hash.result().toHex())
                .compare(QString::fromStdString(md5).trimmed(), Qt::CaseInsensitive)
         == 0;
+}
+
+// An internal service's reply names a package by its path alone: a file: url
+// names a file on this machine, any other url a file on the service itself.
+QUrl packageSource(const MODULEINFO &module)
+{
+    const QString url = QString::fromStdString(module.url);
+    const bool internalService = theApp && theApp->m_bInternalService && theApp->m_pCmdLine;
+    if (!internalService || !QUrl(url, QUrl::TolerantMode).scheme().isEmpty())
+        return QUrl(url);
+    if (QUrl(QString::fromStdString(module.originUrl), QUrl::TolerantMode).isLocalFile())
+        return QUrl::fromLocalFile(url);
+    const QUrl service(QString::fromStdString(theApp->m_pCmdLine->GetInternalUpdateURL()), QUrl::TolerantMode);
+    QUrl source;
+    source.setScheme(service.scheme());
+    source.setHost(service.host());
+    source.setPort(service.port());
+    source.setPath(url, QUrl::DecodedMode);
+    return source;
 }
 
 // Modules that the reader does not depend on install while it runs.
@@ -150,7 +172,11 @@ void DlgDownload::downloadUpates(int work)
         return;
     }
     const QString target = folder + QLatin1Char('/') + name;
-    if (!isPackageComplete(target)) {
+    const QPointer<DlgDownload> alive(this);
+    const bool complete = isPackageComplete(target);
+    if (!alive)
+        return;
+    if (!complete) {
         startDownload(target);
         return;
     }
@@ -172,7 +198,11 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 {
     detachEngineEnds();
     hide();
-    if (!verifyPackage(filePath)) {
+    const QPointer<DlgDownload> alive(this);
+    const bool verified = verifyPackage(filePath);
+    if (!alive)
+        return;
+    if (!verified) {
         failModule();
         return;
     }
@@ -265,7 +295,11 @@ void DlgDownload::replaceDownloader()
 void DlgDownload::startDownload(const QString &target)
 {
     QFile::remove(target);
-    const QUrl url(QString::fromStdString(m_pCurrentModule->url));
+    const QUrl url = packageSource(*m_pCurrentModule);
+    if (url.isLocalFile()) {
+        copyLocalPackage(url.toLocalFile(), target);
+        return;
+    }
     if (!m_pDownloader->setUrlAndFilePath(url, target)) {
         CUP_Log::PrintLog(QStringLiteral("cannot download from the url: ") + url.toString(QUrl::RemoveUserInfo));
         failModule();
@@ -280,6 +314,20 @@ void DlgDownload::startDownload(const QString &target)
         failModule();
 }
 
+// The package goes through the download folder like a downloaded one, so that
+// a failed check removes only our copy, never the file on the share.
+void DlgDownload::copyLocalPackage(const QString &source, const QString &target)
+{
+    if (!QFile::copy(source, target)) {
+        CUP_Log::PrintLog(QStringLiteral("cannot copy the package %1 to %2").arg(source, target));
+        failModule();
+        return;
+    }
+    const qint64 size = QFileInfo(target).size();
+    m_pDownloader->downloadProgress(size, size);
+    oneDownloadFinish(target);
+}
+
 // Complete means the announced size and, when the module has one, its md5.
 bool DlgDownload::isPackageComplete(const QString &target) const
 {
@@ -287,7 +335,8 @@ bool DlgDownload::isPackageComplete(const QString &target) const
     const QFileInfo info(target);
     if (size <= 0 || !info.isFile() || info.size() != size)
         return false;
-    return matchesMd5(target, m_pCurrentModule->md5);
+    const std::string md5 = m_pCurrentModule->md5;
+    return md5.empty() || runOffGuiThread([target, md5] { return matchesMd5(target, md5); });
 }
 
 // Each transfer ends once: after its first end the engine's end signals are no longer heard.
@@ -301,12 +350,16 @@ void DlgDownload::detachEngineEnds()
 }
 
 // A package that does not match the module's md5 is removed, so that it is fetched afresh next time.
+// Hashing a large package takes seconds: it runs away from the window, and only locals are used after it.
 bool DlgDownload::verifyPackage(const QString &filePath)
 {
-    if (!m_pCurrentModule || matchesMd5(filePath, m_pCurrentModule->md5))
+    if (!m_pCurrentModule || m_pCurrentModule->md5.empty())
+        return true;
+    const std::string md5 = m_pCurrentModule->md5;
+    if (runOffGuiThread([filePath, md5] { return matchesMd5(filePath, md5); }))
         return true;
     CUP_Log::PrintLog(QStringLiteral("md5 of %1 does not match %2; the file is removed")
-                          .arg(filePath, QString::fromStdString(m_pCurrentModule->md5)));
+                          .arg(filePath, QString::fromStdString(md5)));
     QFile::remove(filePath);
     return false;
 }

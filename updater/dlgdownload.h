@@ -68,6 +68,7 @@ private:
     bool prepareDownloadFolder(QString &folder);
     void replaceDownloader();
     void startDownload(const QString &target);
+    void copyLocalPackage(const QString &source, const QString &target);
     bool isPackageComplete(const QString &target) const;
     void detachEngineEnds();
     bool verifyPackage(const QString &filePath);

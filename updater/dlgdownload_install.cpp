@@ -1,6 +1,7 @@
 #include "dlgdownload.h"
 
 #include "dlgmessage.h"
+#include "offguithread.h"
 #include "platformsettings.h"
 #include "processcheck.h"
 #include "setupcommandline.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -116,8 +118,12 @@ void logInstallerStarted(qint64 started)
 void DlgDownload::InstallZelpak(QString package, QString folder, bool checkReader, bool askToClose)
 {
     emit SignalInstallProgress(m_strTitle, 0);
-    CZX_Zelpak zelpak;
-    if (zelpak.Unzip2(package, folder) < 1) {
+    // Unpacking a large package takes seconds: it runs away from the window.
+    const QPointer<DlgDownload> alive(this);
+    const int unpacked = runOffGuiThread([package, folder] { return CZX_Zelpak().Unzip2(package, folder); });
+    if (!alive)
+        return;
+    if (unpacked < 1) {
         qDebug() << "Uncompress Failed";
         QMessageBox::warning(nullptr, tr("Zelvar PDF Reader") + tr(" Updater"),
                              tr("Failed to extract the downloaded package. Please try again."), QMessageBox::Ok);

@@ -38,6 +38,7 @@ QHttpDownLoadS::QHttpDownLoadS(QObject *parent, QProgressBar *, QLabel *, qint64
     , m_manager(new QNetworkAccessManager(this))
     , m_byteCounter(byteCounter)
     , m_responseTimer(new QTimer(this))
+    , m_stallMinimum(PlatformSettings::stallMinimumBytes())
 {
     m_responseTimer->setSingleShot(true);
     m_responseTimer->setInterval(kDefaultTimeout);
@@ -67,6 +68,16 @@ void QHttpDownLoadS::setStallInterval(int milliseconds)
     m_stallInterval = milliseconds;
 }
 
+void QHttpDownLoadS::setStallMinimumBytes(qint64 bytes)
+{
+    m_stallMinimum = bytes;
+}
+
+void QHttpDownLoadS::setMaximumSize(qint64 bytes)
+{
+    m_maxSize = bytes;
+}
+
 bool QHttpDownLoadS::setUrlAndFilePath(const QUrl &url, const QString &path)
 {
     if (!url.isValid() || url.path(QUrl::FullyDecoded).isEmpty() || path.isEmpty())
@@ -91,7 +102,6 @@ bool QHttpDownLoadS::startDownLoads(bool sync)
         return false;
     sendRequest();
     m_hasResponse = false;
-    m_stallCount = 0;
     startWatchdog();
     m_responseTimer->start();
     if (!sync)
@@ -152,9 +162,28 @@ void QHttpDownLoadS::readyRead()
     if (!m_reply)
         return;
     const QByteArray data = m_reply->readAll();
+    if (refuseOversized(data.size()))
+        return;
     // The body of an answer that is not the file (an error page, a wrong part) never reaches the target.
     if (bodyAccepted())
         writeBody(data);
+}
+
+// An answer beyond the limit is no answer we asked for: it is not read further.
+bool QHttpDownLoadS::refuseOversized(qint64 incoming)
+{
+    if (m_maxSize <= 0 || !m_reply)
+        return false;
+    const qint64 announced = announcedTotal();
+    if (announced <= m_maxSize && m_received + incoming <= m_maxSize)
+        return false;
+    CUP_Log::PrintLog(QStringLiteral("the answer for %1 is larger than %2 bytes; it is refused")
+                          .arg(m_filePath)
+                          .arg(m_maxSize));
+    m_networkError = true;
+    emit error_network();
+    abortTransfer();
+    return true;
 }
 
 bool QHttpDownLoadS::bodyAccepted()
@@ -192,6 +221,7 @@ void QHttpDownLoadS::restartFromZero()
     m_file.resize(0);
     m_base = 0;
     m_received = 0;
+    m_receivedAtTick = 0;
 }
 
 bool QHttpDownLoadS::writeBody(const QByteArray &data)
@@ -211,8 +241,9 @@ bool QHttpDownLoadS::writeBody(const QByteArray &data)
 void QHttpDownLoadS::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     CUP_Log::PrintLog(QStringLiteral("downloadProgress bytesReceived:%1, bytesTotal:%2").arg(bytesReceived).arg(bytesTotal));
-    ++m_stallCount;
     m_hasResponse = true;
+    if (refuseOversized(0))
+        return;
     if (bytesTotal <= 0 || !bodyAccepted())
         return;
     // A resumed transfer reports the length of the missing part only.
@@ -239,6 +270,8 @@ void QHttpDownLoadS::replyFinished()
     if (!m_reply)
         return;
     const QByteArray rest = m_reply->readAll();
+    if (refuseOversized(rest.size()))
+        return;
     if (bodyAccepted() && !writeBody(rest))
         return;
     if (cutShort()) {
@@ -293,13 +326,24 @@ void QHttpDownLoadS::timerEvent(QTimerEvent *event)
         QObject::timerEvent(event);
         return;
     }
-    // The progress reports since the start, less one per period and never more than two ahead: a
-    // transfer that falls silent for a period or two, or one that barely moves, has stalled.
-    if (m_stallCount > 3)
-        m_stallCount = 2;
-    if (--m_stallCount > 0 || !m_reply)
+    if (!m_reply)
         return;
-    CUP_Log::PrintLog(QStringLiteral("the download of %1 stalled").arg(m_filePath));
+    // Counting bytes, not progress reports: a server that drips a byte now and then reports
+    // progress all the time and still never delivers.
+    const qint64 moved = m_received - m_receivedAtTick;
+    m_receivedAtTick = m_received;
+    if (moved >= m_stallMinimum) {
+        m_stallForgiven = true;
+        return;
+    }
+    if (m_stallForgiven) {
+        m_stallForgiven = false;
+        return;
+    }
+    CUP_Log::PrintLog(QStringLiteral("the download of %1 stalled: %2 bytes in %3 ms")
+                          .arg(m_filePath)
+                          .arg(moved)
+                          .arg(m_stallInterval));
     abortTransfer();
 }
 
@@ -370,6 +414,8 @@ void QHttpDownLoadS::stopDownLoads()
 void QHttpDownLoadS::startWatchdog()
 {
     stopWatchdog();
+    m_receivedAtTick = m_received;
+    m_stallForgiven = false;
     m_watchdogId = startTimer(m_stallInterval, Qt::CoarseTimer);
 }
 

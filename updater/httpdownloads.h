@@ -43,8 +43,13 @@ public:
 
     // A transfer that receives nothing within this time ends as failed (default 90000 ms).
     void setResponseTimeout(int milliseconds);
-    // The period of the stall watchdog (default 90000 ms).
+    // The period of the stall watchdog (default 90000 ms), and the bytes a transfer must move in each
+    // period (default: the platform setting). One short period after a good one is forgiven; a second
+    // one, or a short first period, counts as a stall.
     void setStallInterval(int milliseconds);
+    void setStallMinimumBytes(qint64 bytes);
+    // An answer announced or grown larger than this fails as a network error; 0 (the default) sets no limit.
+    void setMaximumSize(qint64 bytes);
 
     // Follow HTTP redirects; set before the first start.
     bool m_bFollowRedirects = false;
@@ -72,6 +77,7 @@ private:
     bool statusAccepted();
     void restartFromZero();
     bool writeBody(const QByteArray &data);
+    bool refuseOversized(qint64 incoming);
     bool isComplete() const;
     bool cutShort() const;
     qint64 announcedTotal() const;
@@ -92,9 +98,12 @@ private:
     QTimer *m_responseTimer = nullptr;
     bool m_hasResponse = false;
     bool m_running = true;
-    int m_stallCount = -1;
     int m_watchdogId = -1;
     int m_stallInterval = 90000;
+    qint64 m_stallMinimum = 0;
+    qint64 m_maxSize = 0;
+    qint64 m_receivedAtTick = 0;
+    bool m_stallForgiven = false;
 
     // The transfer under way.
     qint64 m_base = 0; // bytes of the target that this transfer continues

@@ -41,6 +41,8 @@ struct MODULEINFO
     std::string upgTipContent;
     bool autoCheck = false;
     bool pushUpdateTip = false;
+    // The url as the reply wrote it; an internal service's url keeps only its path.
+    std::string originUrl;
 };
 
 // Outcome of the last module query.

@@ -9,7 +9,9 @@
 #include "zx_xmlelement.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cstring>
@@ -108,6 +110,20 @@ bool internalService()
     return theApp && theApp->m_bInternalService;
 }
 
+// Enough of a reply to tell what came back; the rest only floods the output.
+const int kLoggedReplyBytes = 1024;
+
+bool isOversizedReply(const QFile &file)
+{
+    if (file.size() <= PlatformSettings::maxReplySize())
+        return false;
+    CUP_Log::PrintLog(QStringLiteral("the reply %1 holds %2 bytes, more than the %3 that are read")
+                          .arg(file.fileName())
+                          .arg(file.size())
+                          .arg(PlatformSettings::maxReplySize()));
+    return true;
+}
+
 } // namespace
 
 void CReaderModuleManager::OnPaserModuleInfo(const QString &path)
@@ -122,8 +138,10 @@ void CReaderModuleManager::OnPaserModuleInfo(const QString &path)
         qDebug() << "Open Reply Xml File failed.\n";
         return;
     }
+    if (isOversizedReply(file))
+        return;
     const QByteArray bytes = file.readAll();
-    qDebug().noquote() << "inerfile: " << bytes;
+    qDebug().noquote() << "inerfile: " << bytes.left(kLoggedReplyBytes);
     if (bytes.isEmpty())
         return;
 
@@ -256,6 +274,7 @@ void CReaderModuleManager::ParseModuleInfo(CXML_Element *element, MODULEINFO *mo
             module->BrenmarPDFStandard = text.toStdString();
             module->editorStandard = "TRUE";
         } else if (name == "url") {
+            module->originUrl = text.toStdString();
             if (internalService()) {
                 qDebug().noquote() << "origin url:" << text;
                 qDebug().noquote() << "decode url:"
@@ -289,6 +308,7 @@ bool CReaderModuleManager::CheckUpdateTime(CXML_Element *root)
         return true;
 
     QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;

@@ -107,6 +107,8 @@ int CReaderModuleManager::QueryModuleInfo(QProgressBar *bar, bool synchronous)
 
     delete m_pQueryDownloader;
     m_pQueryDownloader = new QHttpDownLoadS(nullptr, bar, nullptr, nullptr);
+    // A reply is a short list of modules; a huge one is refused before it is stored.
+    m_pQueryDownloader->setMaximumSize(PlatformSettings::maxReplySize());
     m_bQueryEnded = false;
     CUP_Log::PrintLog(QStringLiteral("update_tmpfile.xml: ") + m_strReplyFile);
 

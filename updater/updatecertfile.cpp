@@ -67,6 +67,8 @@ int CUpdateCertFile::UpdateFileEx(QString &url, QString &target)
     if (target.isEmpty())
         return 2;
     QLockFile lock(target + QStringLiteral(".tmp"));
+    // A download may take longer than Qt's default of 30 s; only a lock whose owner has ended is stale.
+    lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
         return 2;
 
@@ -83,10 +85,14 @@ int CUpdateCertFile::UpdateFileEx(QString &url, QString &target)
     if (!downloader.setUrlAndFilePath(QUrl(url, QUrl::TolerantMode), partial))
         return 2;
     connect(&downloader, &QHttpDownLoadS::oneDownLoadFinish, this, &CUpdateCertFile::slotQueryModuleInfoFinish);
-    downloader.startDownLoads(true);
+    m_bListReplaced = false;
+    const bool started = downloader.startDownLoads(true);
     // Whatever is left here is an incomplete list.
     QFile::remove(partial);
-    return 0;
+    if (started && m_bListReplaced)
+        return 0;
+    CUP_Log::PrintLog(QStringLiteral("the list %1 could not be fetched; the old one stays").arg(target));
+    return 2;
 }
 
 void CUpdateCertFile::slotQueryModuleInfoFinish(QString filePath)
@@ -95,6 +101,9 @@ void CUpdateCertFile::slotQueryModuleInfoFinish(QString filePath)
         return;
     const QString target = filePath.chopped(kPartialSuffix.size());
     // rename() replaces the old list in one step, so a reader never sees a half-written one.
-    if (std::rename(QFile::encodeName(filePath).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(filePath).constData(), QFile::encodeName(target).constData()) != 0) {
         CUP_Log::PrintLog(QStringLiteral("cannot replace %1 with %2").arg(target, filePath));
+        return;
+    }
+    m_bListReplaced = true;
 }

@@ -15,11 +15,15 @@ public:
     // The whole mode; reads the command line through theApp.
     void UpdateFile();
 
-    // One list: 0 when it was probed or downloaded (whatever the outcome), 2 when another updater holds
-    // its lock or the address or the target is unusable. A failed download leaves the old list as it is.
+    // One list: 0 when the service has nothing newer or the new list replaced the old one; 2 when another
+    // updater holds its lock, the address or the target is unusable, or the list could not be fetched
+    // whole (then the old list stays as it is).
     int UpdateFileEx(QString &url, QString &target);
 
 public slots:
     // A list arrived whole in its partial file: it replaces the old list.
     void slotQueryModuleInfoFinish(QString filePath);
+
+private:
+    bool m_bListReplaced = false;
 };

@@ -29,12 +29,29 @@ QString quotedArgument(const QString &argument)
     return QLatin1Char('"') + argument + QLatin1Char('"');
 }
 
-QString commandText(int argc, char **argv)
+QStringList argumentTexts(int argc, char **argv)
 {
     QStringList words;
     for (int i = 1; i < argc; ++i)
-        words << quotedArgument(QString::fromUtf8(argv[i]));
+        words << QString::fromUtf8(argv[i]);
+    return words;
+}
+
+// The text that the parser reads.
+QString commandText(const QStringList &arguments)
+{
+    QStringList words;
+    for (const QString &argument : arguments)
+        words << quotedArgument(argument);
     return words.join(QLatin1Char(' '));
+}
+
+// What follows the trust-list word: the rest of the first argument as words of
+// their own, then the other arguments as the parser reads them.
+QString trustListOptions(QStringList arguments)
+{
+    const QString head = arguments.takeFirst().mid(kTrustListPrefix.size());
+    return arguments.isEmpty() ? head : head + QLatin1Char(' ') + commandText(arguments);
 }
 
 int readLanguageNumber(const QString &key, int defaultValue, const QString &plist)
@@ -61,12 +78,16 @@ int updaterMain(int argc, char **argv)
     // Qt here shrinks a "pt" length in a style sheet to a few pixels and clips the button texts.
     application.setStyleSheet(QStringLiteral("QPushButton{height: 32px}"));
 
-    const QString cmd = commandText(argc, argv);
+    const QStringList arguments = argumentTexts(argc, argv);
+    const QString cmd = commandText(arguments);
+    // The one-shot commands are recognised on the arguments as given: quoting
+    // an argument that holds a blank must not hide the word it starts with.
+    const QString plain = arguments.join(QLatin1Char(' '));
     CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + cmd);
 
-    if (cmd.startsWith(kTrustListPrefix)) {
+    if (plain.startsWith(kTrustListPrefix)) {
         CSetup_CommandLine trustCmdLine;
-        trustCmdLine.ProcessCmdLine(cmd.mid(kTrustListPrefix.size()));
+        trustCmdLine.ProcessCmdLine(trustListOptions(arguments));
         theApp = new UpdaterApp(&trustCmdLine);
         CUpdateCertFile certFile;
         certFile.UpdateFile();
@@ -90,19 +111,21 @@ int updaterMain(int argc, char **argv)
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    if (cmd.startsWith(kNextAutoUpdatePrefix)) {
+    if (plain.startsWith(kNextAutoUpdatePrefix)) {
         CRegister::regSetString(
             QStringLiteral("HKEY_CURRENT_USER\\Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater"),
-            QStringLiteral("LastDay"), cmd.mid(kNextAutoUpdatePrefix.size()));
+            QStringLiteral("LastDay"), plain.mid(kNextAutoUpdatePrefix.size()));
         return 0;
     }
-    if (cmd.startsWith(kDisableInternetProbe))
+    if (plain.startsWith(kDisableInternetProbe))
         return 0;
 
     theApp = new UpdaterApp(&cmdLine);
     theApp->runUpdate(language, country);
-    if (theApp->m_bQuit)
-        return 0;
-    qDebug() << "ready to enter the  updater  main-->  eventloop ---> application.exec()";
-    return application.exec();
+    // Every mode does its work inside runUpdate; a run that found nothing to do
+    // must not linger, holding the instance socket that later updaters hand over to.
+    if (!theApp->m_bQuit)
+        qDebug() << "nothing to do: the updater ends";
+    application.answerQueuedHandOvers();
+    return 0;
 }

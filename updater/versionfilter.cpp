@@ -169,6 +169,7 @@ MODULEINFO *CReaderModuleManager::CloneAvailableModuleInfo(MODULEINFO *module)
     copy->description = module->description;
     copy->size = module->size;
     copy->url = module->url;
+    copy->originUrl = module->originUrl;
     copy->level = module->level;
     copy->regkey = module->regkey;
     copy->result = module->result;

@@ -1,5 +1,6 @@
 #include "zelpak.h"
 
+#include "platformsettings.h"
 #include "zelpakchecksum.h"
 
 #include <QDebug>
@@ -233,7 +234,9 @@ Decoded decodeStream(FILE *file, quint64 compressedLength, const StreamHeader &h
     if (header.unpackedSize == 0)
         return Decoded::Complete;
     lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+    // The stream states the dictionary it needs, and a small package may state any: beyond the limit it
+    // counts as damaged instead of taking the memory.
+    if (lzma_alone_decoder(&stream, PlatformSettings::unpackMemoryLimit()) != LZMA_OK)
         return Decoded::BadStream;
     const std::unique_ptr<lzma_stream, LzmaEnd> streamEnd(&stream);
     std::vector<unsigned char> output(size_t(std::min<quint64>(header.unpackedSize, kChunkSize)));
@@ -257,6 +260,8 @@ Decoded decodeStream(FILE *file, quint64 compressedLength, const StreamHeader &h
             return Decoded::SinkFailed;
         if (result == LZMA_STREAM_END)
             return Decoded::Complete;
+        if (result == LZMA_MEMLIMIT_ERROR)
+            qDebug() << "the package needs more memory than" << PlatformSettings::unpackMemoryLimit() << "bytes";
         if (result != LZMA_OK)
             return Decoded::BadStream;
     }

@@ -80,9 +80,12 @@ template<typename T>
 T *any_cast(any *box) noexcept
 {
     using Value = std::remove_cv_t<T>;
-    if (!box || box->type() != typeid(Value))
+    if (!box)
         return nullptr;
-    return &static_cast<any::holder<Value> *>(box->content)->held;
+    // Not a static_cast behind a typeid test: at -O3 GCC follows that cast into boxes of
+    // other types and reports their smaller holders as out-of-bounds reads.
+    auto *held = dynamic_cast<any::holder<Value> *>(box->content);
+    return held ? &held->held : nullptr;
 }
 
 template<typename T>

@@ -84,6 +84,8 @@ TEST(PlatformSettings, DefaultsNeedNoConfigurationAndStayInTheUsersHome)
     EXPECT_EQ(PlatformSettings::markerFolder(), "/usr/local/share/zelvar/Zelvar PDF Reader/ACUpdate");
     EXPECT_EQ(PlatformSettings::updaterInfoFile("/r/MacOS"), "/r/MacOS/../Resources/UpdaterInfo.xml");
     EXPECT_TRUE(PlatformSettings::dataFolder().startsWith(home()));
+    // The test program lies in no bundle: three folders up from it is no place of ours.
+    EXPECT_TRUE(PlatformSettings::scheduleTimeFile().startsWith(home()));
     EXPECT_TRUE(PlatformSettings::installHistoryFile().startsWith(home()));
     EXPECT_TRUE(PlatformSettings::appearanceFile().startsWith(home()));
     EXPECT_TRUE(PlatformSettings::readerStoreFile().isEmpty());
@@ -91,6 +93,29 @@ TEST(PlatformSettings, DefaultsNeedNoConfigurationAndStayInTheUsersHome)
     EXPECT_TRUE(PlatformSettings::addonServiceBase().isEmpty());
     EXPECT_TRUE(PlatformSettings::extraCaFile().isEmpty());
     EXPECT_EQ(PlatformSettings::resourcesFolders().size(), 2);
+}
+
+TEST(PlatformSettings, SizesTakeOnlyPositiveWholeNumbers)
+{
+    const struct
+    {
+        const char *key;
+        std::function<qint64()> read;
+        qint64 fallback;
+    } sizes[] = {
+        {"updater/maxReplySize", &PlatformSettings::maxReplySize, 4 * 1024 * 1024},
+        {"updater/stallMinimumBytes", &PlatformSettings::stallMinimumBytes, 1024},
+        {"updater/unpackMemoryLimit", [] { return qint64(PlatformSettings::unpackMemoryLimit()); }, 256 * 1024 * 1024},
+    };
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.key);
+        for (const char *bad : {"", "0", "-5", "many"}) {
+            PlatformConfig config({{QLatin1String(size.key), QLatin1String(bad)}});
+            EXPECT_EQ(size.read(), size.fallback) << bad;
+        }
+        PlatformConfig config({{QLatin1String(size.key), QStringLiteral(" 4096 ")}});
+        EXPECT_EQ(size.read(), 4096);
+    }
 }
 
 TEST(PlatformSettings, AMissingConfigurationLeavesTheDefaults)

@@ -1,6 +1,8 @@
 #include "faultserver.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zxtest {
 
@@ -118,6 +120,16 @@ void FaultServer::answer(QTcpSocket *socket, const FaultRequest &request)
         socket->write(statusHead("200 OK", {}) + m_body);
         socket->disconnectFromHost();
         return;
+    case Fault::Drip:
+        socket->write(statusHead("200 OK", {lengthHeader(m_body.size())}));
+        drip(socket);
+        return;
+    case Fault::RedirectLoop: {
+        const QByteArray path = request.requestLine.split(' ').value(1);
+        socket->write(statusHead("302 Found", {"Location: " + path, lengthHeader(0)}));
+        socket->disconnectFromHost();
+        return;
+    }
     case Fault::NotFound: {
         const QByteArray page = "<html><body>404 Not Found</body></html>";
         socket->write(statusHead("404 Not Found", {lengthHeader(page.size()), "Content-Type: text/html"}) + page);
@@ -125,6 +137,21 @@ void FaultServer::answer(QTcpSocket *socket, const FaultRequest &request)
         return;
     }
     }
+}
+
+// One byte now and the next one later, until the body is sent or the client goes away.
+void FaultServer::drip(QTcpSocket *socket)
+{
+    const qint64 sent = socket->property("zxtestSent").toLongLong();
+    if (socket->state() != QAbstractSocket::ConnectedState || sent >= m_body.size())
+        return;
+    socket->write(m_body.mid(int(sent), 1));
+    socket->setProperty("zxtestSent", sent + 1);
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(m_dripInterval, this, [this, alive] {
+        if (alive)
+            drip(alive);
+    });
 }
 
 void FaultServer::answerNormally(QTcpSocket *socket, const FaultRequest &request)

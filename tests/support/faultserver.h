@@ -36,6 +36,8 @@ public:
         IgnoreRange, // 200 with the whole body, whatever "Range" asked for
         NoLength,    // 200 without "Content-Length": the body ends when the connection does
         NotFound,    // 404 with a short page
+        Drip,        // announces the whole length and sends one byte every dripInterval() ms
+        RedirectLoop, // 302 back to the same path, for ever
     };
 
     explicit FaultServer(QObject *parent = nullptr);
@@ -49,6 +51,8 @@ public:
     // Where DropMidway and StallMidway stop; half the body unless set.
     void setCutAt(qint64 bytes) { m_cutAt = bytes; }
     qint64 cutAt() const { return m_cutAt >= 0 ? m_cutAt : m_body.size() / 2; }
+    void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
+    int dripInterval() const { return m_dripInterval; }
 
     QList<FaultRequest> requests() const { return m_requests; }
 
@@ -60,11 +64,13 @@ private:
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const FaultRequest &request);
     void answerNormally(QTcpSocket *socket, const FaultRequest &request);
+    void drip(QTcpSocket *socket);
 
     QTcpServer m_server;
     Fault m_fault = Fault::None;
     QByteArray m_body;
     qint64 m_cutAt = -1;
+    int m_dripInterval = 20;
     QList<FaultRequest> m_requests;
 };
 

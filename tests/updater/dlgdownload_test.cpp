@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,39 @@ TEST_F(DownloadWindowTest, ScriptsAreCheckedAndCopiedIntoPlaceAfterTheLastModule
     EXPECT_EQ(QDir(m_env.scriptFolder()).entryList(QDir::Files), (QStringList{"JSone.js", "JStwo.js"}));
     EXPECT_EQ(zxtest::readBytes(m_env.scriptFolder() + QStringLiteral("/JStwo.js")), QByteArray("two"));
     EXPECT_TRUE(QDir(m_env.downloadFolder()).entryList({QStringLiteral("JS*")}, QDir::Files).isEmpty());
+}
+
+// Hashing and unpacking a large package take seconds; the window's event loop must go on meanwhile.
+TEST_F(DownloadWindowTest, TheWindowKeepsAnsweringWhileAPackageIsCheckedAndUnpacked)
+{
+    QByteArray content(8 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(9).fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+    const QByteArray big = packageBytes({{"Setup.xml", zxtest::setupXml({"Big.pkg"})}, {"Big.pkg", content}});
+    // Already on disk whole, so the window checks it before and after announcing it.
+    ASSERT_TRUE(zxtest::writeBytes(downloaded(QStringLiteral("big.zelpak")), big));
+    MODULEINFO *info =
+        module(QStringLiteral("big"), QStringLiteral("/pkg/big.zelpak"), md5Of(big), QString::number(big.size()));
+
+    DlgDownload window;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QStringList marks;
+    QObject::connect(&window, &DlgDownload::SignalStartInstall, [&] { marks << QStringLiteral("start@%1").arg(ticks); });
+    QObject::connect(&window, &DlgDownload::SignalInstallProgress, [&](const QString &, int stage) {
+        if (!marks.isEmpty())
+            marks << QStringLiteral("%1@%2").arg(stage).arg(ticks);
+    });
+    run(window, {info}, QStringLiteral("big:100"));
+
+    // The announcement, the md5 check, stage 0, the unpack, stage 20: ticks between each.
+    ASSERT_GE(marks.size(), 3) << marks.join(' ').toStdString();
+    const auto ticksOf = [&marks](int i) { return marks.at(i).section(QLatin1Char('@'), 1).toInt(); };
+    EXPECT_TRUE(marks.at(1).startsWith(QLatin1String("0@")) && marks.at(2).startsWith(QLatin1String("20@")))
+        << marks.join(' ').toStdString();
+    EXPECT_GT(ticksOf(1), ticksOf(0)) << "the md5 check held the window";
+    EXPECT_GT(ticksOf(2), ticksOf(1)) << "the unpack held the window";
 }
 
 TEST_F(DownloadWindowTest, ASilentModuleIsDownloadedAndUnpackedBeforeTheStartReturns)

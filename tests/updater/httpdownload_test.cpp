@@ -423,6 +423,70 @@ TEST_F(DownloaderTest, ShortWriteFails)
     EXPECT_LE(QFile(m_target).size(), 10000);
 }
 
+TEST_F(DownloaderTest, TransferThatMovesTooFewBytesPerPeriodStalls)
+{
+    const struct
+    {
+        const char *name;
+        qint64 minimum;
+        bool complete;
+    } cases[] = {
+        {"a byte every 10 ms is far below 1 KiB per period", 1024, false},
+        {"the same drip above a small minimum", 2, true},
+    };
+    m_server.setBody(randomBytes(60, 7));
+    m_server.setFault(FaultServer::Fault::Drip);
+    m_server.setDripInterval(10);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QHttpDownLoadS downloader(nullptr, nullptr, nullptr, nullptr);
+        downloader.setStallInterval(kStallInterval);
+        downloader.setStallMinimumBytes(row.minimum);
+        EndSignals signals_(downloader);
+        ASSERT_TRUE(downloader.setUrlAndFilePath(m_server.url(QStringLiteral("/file.bin")), m_target));
+        ASSERT_TRUE(downloader.startDownLoads(false));
+        ASSERT_TRUE(signals_.waitForEnd(10000));
+        EXPECT_EQ(signals_.finished.count(), row.complete ? 1 : 0);
+        EXPECT_EQ(signals_.failed.count(), row.complete ? 0 : 1);
+        EXPECT_EQ(signals_.networkErrors.count(), 0);
+    }
+}
+
+TEST_F(DownloaderTest, AnswerBeyondTheLimitIsANetworkError)
+{
+    const qint64 bodySize = 100 * 1024;
+    const struct
+    {
+        const char *name;
+        FaultServer::Fault fault;
+        qint64 limit;
+        bool complete;
+    } cases[] = {
+        {"announced larger", FaultServer::Fault::None, 10 * 1024, false},
+        {"grows larger without a length", FaultServer::Fault::NoLength, 10 * 1024, false},
+        {"exactly the limit", FaultServer::Fault::None, bodySize, true},
+        {"no limit", FaultServer::Fault::NoLength, 0, true},
+    };
+    m_server.setBody(randomBytes(bodySize, 8));
+    for (const auto &row : cases) {
+        for (const bool sync : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.name << (sync ? " sync" : " background"));
+            m_server.setFault(row.fault);
+            QHttpDownLoadS downloader(nullptr, nullptr, nullptr, nullptr);
+            downloader.setMaximumSize(row.limit);
+            EndSignals signals_(downloader);
+            ASSERT_TRUE(downloader.setUrlAndFilePath(m_server.url(QStringLiteral("/file.bin")), m_target));
+            ASSERT_TRUE(downloader.startDownLoads(sync));
+            ASSERT_TRUE(signals_.waitForEnd(10000));
+            QTest::qWait(50);
+            EXPECT_EQ(signals_.finished.count(), row.complete ? 1 : 0);
+            EXPECT_EQ(signals_.failed.count(), row.complete ? 0 : 1);
+            EXPECT_EQ(signals_.networkErrors.count(), row.complete ? 0 : 1);
+            EXPECT_LE(QFile(m_target).size(), row.complete ? bodySize : row.limit);
+        }
+    }
+}
+
 TEST_F(DownloaderTest, MayBeDeletedByAReceiverOfItsEndSignal)
 {
     const struct

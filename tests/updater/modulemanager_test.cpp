@@ -275,6 +275,56 @@ TEST_F(NginxQueryTest, InternalServiceQuery)
     EXPECT_FALSE(log.contains(encoded(macAddress)));
 }
 
+namespace {
+
+QStringList g_replyLines;
+
+void keepReplyLines(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.startsWith(QLatin1String("inerfile: ")))
+        g_replyLines << message;
+}
+
+} // namespace
+
+// A reply beyond the limit never reaches the parser; one within it shows only its start in the output.
+TEST_F(NginxQueryTest, ReplyBeyondTheLimitIsANetworkError)
+{
+    config.set(QStringLiteral("updater/maxReplySize"), QStringLiteral("20000"));
+    const struct
+    {
+        const char *name;
+        int padding;
+        bool refused;
+    } cases[] = {
+        {"within the limit", 15000, false},
+        {"beyond the limit", 30000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("pad%1").arg(c.padding);
+        server.addFile(folder + QLatin1String(kAddonsPath),
+                       "<addons>" + QByteArray(c.padding, ' ') + "<module name=\"Padded\" result=\"true\"/></addons>");
+        config.set(QStringLiteral("services/addonsBase"), base() + QLatin1Char('/') + folder);
+        zxtest::TestRun run(QStringLiteral("-run"));
+        CReaderModuleManager manager{QString{}};
+        g_replyLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepReplyLines);
+        const Outcome outcome = runQuery(manager);
+        qInstallMessageHandler(previous);
+
+        EXPECT_EQ(outcome.ends(), 1);
+        EXPECT_EQ(outcome.errorNetwork, c.refused ? 1 : 0);
+        EXPECT_EQ(outcome.finished, c.refused ? 0 : 1);
+        EXPECT_EQ(manager.CountAvailableModule(), c.refused ? 0 : 1);
+        EXPECT_LE(QFileInfo(replyFile()).size(), 20000);
+        ASSERT_EQ(g_replyLines.size(), c.refused ? 0 : 1);
+        if (!c.refused) {
+            EXPECT_LE(g_replyLines.first().size(), 1100);
+        }
+    }
+}
+
 // A second query replaces the first: only the second one's end arrives, and its reply stays.
 TEST_F(NginxQueryTest, SecondQueryReplacesTheFirst)
 {

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,7 +29,10 @@ const int kSlowdown = 5;
 const int kSlowdown = 1;
 #endif
 
-const QByteArray kReadyLine = "ready to enter the  updater  main-->  eventloop";
+const QByteArray kServingLine = "Updater is not running ,start One!";
+const QByteArray kHandedOverLine = "Updater is already running ,quit!";
+// A component request waits in its dialog until the user answers, holding the instance meanwhile.
+const QStringList kLingeringRun = {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("SomeComponent")};
 
 QString serverPath()
 {
@@ -46,14 +52,34 @@ bool waitForFreePort(int timeoutMs = 60000)
     return false;
 }
 
-// An updater without arguments: it becomes the running one and idles until it is killed.
+QByteArray readAnswer(QTcpSocket &client, int timeoutMs)
+{
+    QByteArray answer;
+    QDeadlineTimer deadline(timeoutMs * kSlowdown);
+    while (client.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        client.waitForReadyRead(100);
+        answer += client.readAll();
+    }
+    return answer + client.readAll();
+}
+
+QByteArray askPort8999(int timeoutMs = 5000)
+{
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, UpdateListener::kPort);
+    if (!client.waitForConnected(timeoutMs * kSlowdown))
+        return "not connected";
+    return readAnswer(client, timeoutMs);
+}
+
+// An updater that becomes the running one and waits in a component request until it is killed.
 class RunningUpdater
 {
 public:
     RunningUpdater()
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(zxtest::updaterProgram(), QStringList());
+        m_process.start(zxtest::updaterProgram(), kLingeringRun);
     }
     ~RunningUpdater()
     {
@@ -61,14 +87,18 @@ public:
         m_process.waitForFinished();
     }
 
-    bool waitUntilIdle()
+    // Until its local server listens and, when asked, its TCP listener answers.
+    bool waitUntilServing(bool withListener)
     {
         QDeadlineTimer deadline(30000 * kSlowdown);
-        while (!m_output.contains(kReadyLine) && m_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        while (m_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
             m_process.waitForReadyRead(100);
             m_output += m_process.readAll();
+            if (m_output.contains(kServingLine) && QFileInfo::exists(serverPath())
+                && (!withListener || askPort8999(200) == "UpdaterRuning"))
+                return true;
         }
-        return m_output.contains(kReadyLine);
+        return false;
     }
 
     // Output gathered until the given text turned up or the time ran out.
@@ -94,28 +124,6 @@ zxtest::UpdaterRun startSecondUpdater(const QStringList &arguments)
     return zxtest::runUpdater(arguments, 10000 * kSlowdown);
 }
 
-QByteArray readAnswer(QTcpSocket &client)
-{
-    QByteArray answer;
-    QDeadlineTimer deadline(5000 * kSlowdown);
-    while (client.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
-        client.waitForReadyRead(100);
-        answer += client.readAll();
-    }
-    return answer + client.readAll();
-}
-
-QByteArray askPort8999(const QByteArray &sendFirst = QByteArray())
-{
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, UpdateListener::kPort);
-    if (!client.waitForConnected(5000 * kSlowdown))
-        return "not connected";
-    if (!sendFirst.isEmpty())
-        client.write(sendFirst);
-    return readAnswer(client);
-}
-
 } // namespace
 
 struct HandOverCase
@@ -129,7 +137,7 @@ TEST(SingleInstanceTest, SecondUpdaterHandsItsLastArgumentToTheRunningOneAndEnds
 {
     ASSERT_TRUE(waitForFreePort());
     RunningUpdater first;
-    ASSERT_TRUE(first.waitUntilIdle());
+    ASSERT_TRUE(first.waitUntilServing(true));
 
     EXPECT_EQ(askPort8999(), QByteArray("UpdaterRuning"));
     // Only the current user may reach the running updater.
@@ -166,16 +174,60 @@ TEST(SingleInstanceTest, SocketLeftBehindByACrashedUpdaterIsTakenOver)
             ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
         } else {
             RunningUpdater crashed;
-            ASSERT_TRUE(crashed.waitUntilIdle());
+            ASSERT_TRUE(crashed.waitUntilServing(false));
         }
         ASSERT_TRUE(QFileInfo::exists(serverPath()));
 
         RunningUpdater first;
-        ASSERT_TRUE(first.waitUntilIdle());
+        ASSERT_TRUE(first.waitUntilServing(false));
         const zxtest::UpdaterRun second = startSecondUpdater({QStringLiteral("token")});
         ASSERT_TRUE(second.finished);
         EXPECT_EQ(second.exitCode, 0);
         EXPECT_TRUE(first.waitForOutput("The value is: token").contains("The value is: token"));
+    }
+}
+
+// Updaters that start at the same moment all miss a running one; exactly one of them may take the
+// instance, and the others must hand over to it instead of taking its socket away.
+TEST(SingleInstanceTest, UpdatersStartedTogetherLeaveExactlyOneRunning)
+{
+    const int kTogether = 4;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<std::unique_ptr<QProcess>> updaters;
+        for (int i = 0; i < kTogether; ++i) {
+            updaters.push_back(std::make_unique<QProcess>());
+            updaters.back()->setProcessChannelMode(QProcess::MergedChannels);
+        }
+        for (auto &updater : updaters)
+            updater->start(zxtest::updaterProgram(), kLingeringRun);
+
+        const auto ended = [&updaters] {
+            int count = 0;
+            for (auto &updater : updaters)
+                count += updater->state() == QProcess::NotRunning ? 1 : 0;
+            return count;
+        };
+        QDeadlineTimer deadline(20000 * kSlowdown);
+        while (ended() < kTogether - 1 && !deadline.hasExpired()) {
+            for (auto &updater : updaters)
+                updater->waitForFinished(20);
+        }
+        QThread::msleep(300);
+        for (auto &updater : updaters)
+            updater->waitForFinished(0);
+
+        EXPECT_EQ(ended(), kTogether - 1);
+        for (auto &updater : updaters) {
+            if (updater->state() != QProcess::NotRunning) {
+                updater->kill();
+                updater->waitForFinished();
+                continue;
+            }
+            EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(updater->exitCode(), 0);
+            EXPECT_TRUE(updater->readAll().contains(kHandedOverLine));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platformconfig.h"
 #include "register.h"
 #include "testenvironment.h"
+#include "updaterapp.h"
 #include "updaterprocess.h"
 #include "uplog.h"
 
@@ -76,12 +77,14 @@ TEST_F(StartupTest, OneShotCommandsStoreWhatFollowsThePrefixAndExit)
         {"further words are kept",
          {QStringLiteral("setnextautoupdatetime:2030-01-02"), QStringLiteral("08:00"), QStringLiteral("x")},
          QStringLiteral("2030-01-02 08:00 x")},
-        {"an argument with a blank is quoted",
+        {"a date and time in one argument", {QStringLiteral("setnextautoupdatetime:2031-07-08 09:10:11")},
+         QStringLiteral("2031-07-08 09:10:11")},
+        {"an argument with a blank stays unquoted",
          {QStringLiteral("setnextautoupdatetime:a"), QStringLiteral("b c")},
-         QStringLiteral("a \"b c\"")},
-        {"an argument with a tab is quoted",
+         QStringLiteral("a b c")},
+        {"an argument with a tab stays unquoted",
          {QStringLiteral("setnextautoupdatetime:a"), QStringLiteral("b\tc")},
-         QStringLiteral("a \"b\tc\"")},
+         QStringLiteral("a b\tc")},
         {"an argument with its own quotes stays as it is",
          {QStringLiteral("setnextautoupdatetime:a"), QStringLiteral("\"b c\"")},
          QStringLiteral("a \"b c\"")},
@@ -90,6 +93,7 @@ TEST_F(StartupTest, OneShotCommandsStoreWhatFollowsThePrefixAndExit)
          {QStringLiteral("checkbDisableInternet"), QStringLiteral("setnextautoupdatetime:2030-01-02")},
          QString()},
         {"the probe with words after it", {QStringLiteral("checkbDisableInternet"), QStringLiteral("-updater")}, QString()},
+        {"the probe and a word in one argument", {QStringLiteral("checkbDisableInternet now")}, QString()},
         {"the trust-list mode ends the run",
          {QStringLiteral("-downloadTrustCertfile"), QStringLiteral("-zatlfile"), QStringLiteral("a.txt")},
          QString()},
@@ -112,14 +116,43 @@ TEST_F(StartupTest, ProbeExitsAtOnce)
     EXPECT_LT(run.elapsedMs, 5000);
 }
 
-TEST_F(StartupTest, OneShotWordsCountOnlyAtTheStart)
+struct NoModeCase
 {
-    // Neither word leads, so the run starts and idles in the event loop until it is ended.
-    const UpdaterRun run = runUpdater(
-        {QStringLiteral("-updater"), QStringLiteral("checkbDisableInternet"), QStringLiteral("setnextautoupdatetime:2030")},
-        3000);
-    EXPECT_FALSE(run.finished);
-    EXPECT_TRUE(CRegister::regGetString(kUpdaterKey, QStringLiteral("LastDay")).isEmpty());
+    const char *name;
+    QStringList arguments;
+};
+
+// A run with nothing to do ends at once: an idle updater would hold the instance socket, and every
+// later updater would hand over to it and end having done nothing.
+TEST_F(StartupTest, RunsWithNothingToDoEnd)
+{
+    PlatformConfig config({{QStringLiteral("updater/dataFolder"), m_config.path(QStringLiteral("data"))}});
+    const NoModeCase cases[] = {
+        {"no argument", {}},
+        {"the one-shot words do not lead",
+         {QStringLiteral("-updater"), QStringLiteral("checkbDisableInternet"), QStringLiteral("setnextautoupdatetime:2030")}},
+        {"updater option without a type", {QStringLiteral("-updater")}},
+        {"forced update", {QStringLiteral("-insForceUpdate")}},
+        {"forced update before a check", {QStringLiteral("-insForceUpdate"), QStringLiteral("-updater"),
+                                          QStringLiteral("-type"), QStringLiteral("Update List")}},
+    };
+    for (const NoModeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UpdaterRun run = runUpdater(c.arguments, 20000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(CRegister::regGetString(kUpdaterKey, QStringLiteral("LastDay")).isEmpty());
+    }
+
+    SCOPED_TRACE("no unpack folder can be made");
+    // A file where the work folder's "updater" folder belongs.
+    QDir(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater")).removeRecursively();
+    QDir().mkpath(UpdaterApp::GetAppDateRootPath());
+    QFile blocker(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const UpdaterRun run = runUpdater({QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")}, 20000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(StartupTest, TrustListModeParsesTheRestAndLoadsNoLanguage)

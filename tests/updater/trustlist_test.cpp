@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using zxtest::FaultServer;
 using zxtest::NginxServer;
@@ -138,6 +142,10 @@ TEST_F(TrustListTest, PrintsTheStatusAndReplacesOnlyWhatArrivedWhole)
         {"no address, no output", QStringLiteral(" -downtype auto"), "", kOldList, kOldList},
         {"an address without a path", makerOptions(s_server->url(QString()).toString()), "16777728\n", kOldList,
          kOldList},
+        {"the maker's list is missing", makerOptions(url("/lists/missing.xml")), "16777728\n", kOldList, kOldList},
+        {"the EU list is missing", euOptions(url("/lists/missing.xml")), "65538\n", kOldList, kOldList},
+        {"only the EU list arrives", euOptions(url("/lists/eutl.xml")) + makerOptions(url("/lists/missing.xml")),
+         "16843264\n", listContent("eu"), kOldList},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -154,6 +162,10 @@ TEST_F(TrustListTest, LockedTargetIsLeftAlone)
 {
     QLockFile lock(m_euTarget + QStringLiteral(".tmp"));
     ASSERT_TRUE(lock.tryLock(0));
+    // Held for minutes by a live owner: a slow download, not a stale lock.
+    const QString lockPath = m_euTarget + QStringLiteral(".tmp");
+    const timespec old[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), old, 0), 0);
     const struct
     {
         const char *downloadType;
@@ -173,19 +185,31 @@ TEST_F(TrustListTest, LockedTargetIsLeftAlone)
     }
 }
 
-TEST_F(TrustListTest, BrokenTransfersKeepTheOldList)
+// A list that could not be fetched is reported as such (2), and the old one stays.
+TEST_F(TrustListTest, BrokenTransfersKeepTheOldListAndSaySo)
 {
     FaultServer server;
     server.setBody(listContent("broken"));
     ASSERT_TRUE(server.listen());
-    for (const FaultServer::Fault fault : {FaultServer::Fault::DropMidway, FaultServer::Fault::NotFound}) {
-        SCOPED_TRACE(static_cast<int>(fault));
-        server.setFault(fault);
-        EXPECT_EQ(runMode(makerOptions(server.url(QStringLiteral("/zatl.xml")).toString())), "16777216\n");
+    const struct
+    {
+        const char *name;
+        FaultServer::Fault fault;
+    } cases[] = {
+        {"cut short", FaultServer::Fault::DropMidway},
+        {"not found", FaultServer::Fault::NotFound},
+        {"redirect loop", FaultServer::Fault::RedirectLoop},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        server.setFault(row.fault);
+        EXPECT_EQ(runMode(makerOptions(server.url(QStringLiteral("/zatl.xml")).toString())), "16777728\n");
         EXPECT_EQ(readFile(m_makerTarget), kOldList);
         expectNoLeftovers();
+        EXPECT_EQ(runMode(euOptions(server.url(QStringLiteral("/eutl.xml")).toString())), "65538\n");
+        EXPECT_EQ(readFile(m_euTarget), kOldList);
     }
-    EXPECT_EQ(runMode(makerOptions(FaultServer::refusedUrl(QStringLiteral("/zatl.xml")).toString())), "16777216\n");
+    EXPECT_EQ(runMode(makerOptions(FaultServer::refusedUrl(QStringLiteral("/zatl.xml")).toString())), "16777728\n");
     EXPECT_EQ(readFile(m_makerTarget), kOldList);
 }
 

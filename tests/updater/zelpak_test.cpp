@@ -1,3 +1,4 @@
+#include "platformsettings.h"
 #include "zelpak.h"
 #include "zelpakchecksum.h"
 #include "zelpakwriter.h"
@@ -6,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -333,6 +335,44 @@ TEST_F(ZelpakTest, DamagedStreamOrDirectoryLeavesNothing)
         refreshChecksum(damaged);
         EXPECT_EQ(unpackBytes(damaged), c.expected) << c.what;
         EXPECT_FALSE(outExists()) << c.what;
+    }
+}
+
+// The stream header states the dictionary the decoder must allocate; a small package may state any.
+TEST_F(ZelpakTest, DecoderMemoryIsLimited)
+{
+    const QByteArray text = countingText(50000);
+    const QByteArray good = packageBytes({{"text.txt", text, false}});
+    QByteArray greedy = good;
+    // A gigabyte of dictionary for a gigabyte that the stream and its one entry claim to hold.
+    setField32(greedy, kHeaderSize + 1, 1u << 30);
+    setField32(greedy, kHeaderSize + 5, 1u << 30);
+    setField32(greedy, greedy.size() - 4, 1u << 30);
+    refreshChecksum(greedy);
+    const struct
+    {
+        const char *what;
+        QByteArray package;
+        QString limit; // empty: the default
+        int expected;
+    } cases[] = {
+        {"a gigabyte beyond the default limit", greedy, QString(), CZX_Zelpak::BadStream},
+        {"a real package within the default limit", good, QString(), CZX_Zelpak::Unpacked},
+        {"a real package beyond a lower limit", good, QStringLiteral("65536"), CZX_Zelpak::BadStream},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString config = path(QStringLiteral("platform.ini"));
+        QFile::remove(config);
+        if (!c.limit.isEmpty()) {
+            QSettings ini(config, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("updater/unpackMemoryLimit"), c.limit);
+        }
+        qputenv(PlatformSettings::configVariable(), config.toLocal8Bit());
+        EXPECT_EQ(unpackBytes(c.package), c.expected);
+        qunsetenv(PlatformSettings::configVariable());
+        EXPECT_EQ(outExists(), c.expected == CZX_Zelpak::Unpacked);
+        QDir(path(QStringLiteral("out"))).removeRecursively();
     }
 }
 
