@@ -395,7 +395,8 @@ void ListBoxImpl::insertRowCells(int row, const std::vector<std::wstring> &texts
 
 int ListBoxImpl::placeSorted(int row)
 {
-    if (!widget()->isSortingEnabled() || m_sortColumn < 0)
+    // A handler of the new cells' change notices may have destroyed the widget.
+    if (!widget() || !widget()->isSortingEnabled() || m_sortColumn < 0)
         return row;
     const int target = sortedRow(row, m_sortColumn, widget()->horizontalHeader()->sortIndicatorOrder());
     if (target != row)
