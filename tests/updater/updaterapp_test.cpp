@@ -145,7 +145,8 @@ struct IdleCase
     const char *cmd;
 };
 
-TEST_F(UpdaterAppTest, RunsWithoutAModeStayIdle)
+// Nothing to do: the quit flag stays unset and start-up ends the process without an event loop.
+TEST_F(UpdaterAppTest, RunsWithoutAModeDoNothing)
 {
     const IdleCase cases[] = {
         {"no option", ""},
@@ -164,7 +165,7 @@ TEST_F(UpdaterAppTest, RunsWithoutAModeStayIdle)
     }
 }
 
-TEST_F(UpdaterAppTest, RunWithoutAnUnpackFolderIdlesBeforeItsMode)
+TEST_F(UpdaterAppTest, RunWithoutAnUnpackFolderStopsBeforeItsMode)
 {
     // A file where the work folder's "updater" folder belongs.
     makeFile(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater"));
