@@ -1,6 +1,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -9,5 +10,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects released with deleteLater go as an event loop would let them; no test runs one
+    // to its end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
