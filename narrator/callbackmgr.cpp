@@ -94,8 +94,9 @@ void CallbackMgr::OnStartClick(void *)
         g_IsStartRead = 0;
         speakMgr().SetReadState(ReadStateStopped);
         setReading(0);
-        speakMgr().StopRead();
+        // Before the stop: an engine that reports Ready inside stop() must find no reading to go on with.
         speakMgr().SetReadMode(ReadModeNone);
+        speakMgr().StopRead();
         hostFunction<57, 488>()(0);
     } else {
         label = L"IDS_READDEACTIVATE";

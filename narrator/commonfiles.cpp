@@ -2,10 +2,10 @@
 
 #include "common.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -19,14 +19,14 @@ QString toQString(const std::wstring &text)
     return QString::fromStdWString(text);
 }
 
-// A free name beside the target: "<target path>.<one character from the clock><file name>".
+// A free hidden name in the target's folder, never the target itself: ".<file name>.<random>".
 QString temporaryPathBeside(const QFileInfo &target)
 {
+    const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
     QString path;
     do {
-        const auto tick = static_cast<char16_t>(QTime::currentTime().msecsSinceStartOfDay());
-        path = target.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + QChar(tick) + target.fileName();
-    } while (QFile::exists(path));
+        path = stem + QString::number(QRandomGenerator::global()->generate(), 36);
+    } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
     return path;
 }
 
@@ -77,11 +77,16 @@ bool SafeCopyFile(const std::wstring &source, const std::wstring &target, bool f
     const QString temporary = temporaryPathBeside(QFileInfo(to));
     if (!QFile::rename(from, temporary))
         return false;
-    if (QFile::exists(to) && !QFile::remove(to))
-        return false;
-    for (int wait = 0; wait < 1000 && QFile::exists(to); ++wait)
-        QThread::msleep(10);
-    return QFile::rename(temporary, to);
+    bool moved = !QFile::exists(to) || QFile::remove(to);
+    if (moved) {
+        for (int wait = 0; wait < 1000 && QFile::exists(to); ++wait)
+            QThread::msleep(10);
+        moved = QFile::rename(temporary, to);
+    }
+    // A failed move leaves the source where it was rather than under a hidden name.
+    if (!moved)
+        QFile::rename(temporary, from);
+    return moved;
 }
 
 void Getwsplitpaths(const std::wstring &path, std::wstring &folder, std::wstring &name, std::wstring &extension)

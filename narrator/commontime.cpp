@@ -49,10 +49,9 @@ uint16_t Gettimemsec(const QDateTime &dateTime)
 
 int Gettimeseconds()
 {
-    const QDateTime utc = QDateTime::currentDateTimeUtc();
-    const QDateTime local = QDateTime::currentDateTime();
-    const int offset = local.offsetFromUtc();
-    return utc < local ? -offset : offset;
+    // Taken from one reading of the clock: comparing a UTC and a local reading taken one after the
+    // other flipped the sign whenever a millisecond passed between them.
+    return QDateTime::currentDateTime().offsetFromUtc();
 }
 
 std::wstring dateTimetoWString()

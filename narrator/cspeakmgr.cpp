@@ -1,5 +1,6 @@
 #include "cspeakmgr.h"
 
+#include "callbackmgr.h"
 #include "cspeechapp.h"
 #include "hostbytestring.h"
 #include "hostwidestring.h"
@@ -91,13 +92,18 @@ void CSpeakMgr::StartDocRead()
 
 void CSpeakMgr::Speaker()
 {
-    renewSpeechEngine();
+    QTextToSpeech *speech = renewSpeechEngine();
     theApp.SetVoice();
     theApp.SetVolume();
     theApp.SetSpeed();
     theApp.SetPitch();
     theApp.SetCurDoc(hostFunction<54, 24>()());
     _t_ZR_Document *document = theApp.GetCurDoc();
+    // Without a usable engine nothing would ever report the end of the reading.
+    if (speech->state() == QTextToSpeech::BackendError) {
+        EndReading();
+        return;
+    }
 
     if (document && !if_is_reader() && document != m_pLastDoc) {
         hostFunction<108, 103>()(document);
@@ -108,13 +114,19 @@ void CSpeakMgr::Speaker()
         ReadPage(1, -1);
         return;
     }
-    if (m_nReadMode != ReadModeDocument || !document)
+    if (m_nReadMode != ReadModeDocument)
         return;
+    if (!document) {
+        EndReading();
+        return;
+    }
     _t_ZPD_Document *pdf = hostFunction<108, 4>()(document);
     _t_ZR_DocView *view = hostFunction<108, 24>()(document);
     _t_ZR_PageView *pageView = hostFunction<153, 9>()(view);
-    if (!pageView)
+    if (!pageView) {
+        EndReading();
         return;
+    }
     const int index = hostFunction<154, 3>()(pageView);
     const int pageCount = hostFunction<237, 10>()(pdf);
     ReadPage(pageCount - index, index);
@@ -149,22 +161,28 @@ void CSpeakMgr::ReadPage(int count, int index)
     const int sourceFlag = hostFunction<57, 485>()();
     if (readingOrder != 2)
         ReadTagLRPage(index);
-    else
-        SpeakPage(Route::TextPage, sourceFlag, index);
+    else if (!SpeakPage(Route::TextPage, sourceFlag, index))
+        EndReading();
 }
 
 void CSpeakMgr::ReadTagLRPage(int index)
 {
     hostFunction<57, 484>()();
     const int sourceFlag = hostFunction<57, 485>()();
-    SpeakPage(Route::View, sourceFlag, index);
+    if (!SpeakPage(Route::View, sourceFlag, index))
+        EndReading();
 }
 
-void CSpeakMgr::SpeakPage(Route route, int sourceFlag, int index)
+void CSpeakMgr::EndReading()
+{
+    CallbackMgr::OnStopClick(nullptr);
+}
+
+bool CSpeakMgr::SpeakPage(Route route, int sourceFlag, int index)
 {
     _t_ZR_Document *document = theApp.GetCurDoc();
     if (!document)
-        return;
+        return false;
     _t_ZPD_Document *pdf = hostFunction<108, 4>()(document);
     _t_ZR_DocView *view = hostFunction<108, 24>()(document);
     _t_ZR_PageView *pageView = nullptr;
@@ -177,11 +195,11 @@ void CSpeakMgr::SpeakPage(Route route, int sourceFlag, int index)
         pageView = hostFunction<153, 2>()(view, index);
     }
     if (!pageView)
-        return;
+        return false;
     hostFunction<154, 4>()(pageView);
     _t_ZPD_Page *page = hostFunction<154, 2>()(pageView);
     if (!page)
-        return;
+        return false;
     hostFunction<237, 11>()(pdf, pageIndex);
     if (!hostFunction<323, 4>()(page)) {
         _t_ZPD_ParseOptions *options = hostFunction<324, 0>()(0, 1, 1, 1);
@@ -211,6 +229,7 @@ void CSpeakMgr::SpeakPage(Route route, int sourceFlag, int index)
             hostFunction<35, 13>()(text.handle(), comments.c_str());
     }
     Say(text.isEmpty() ? QStringLiteral("BLANK") : ReplaceLigatures(text.toQString()));
+    return true;
 }
 
 std::wstring CSpeakMgr::CommentsRead(_t_ZPD_Page *page)

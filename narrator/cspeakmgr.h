@@ -52,7 +52,10 @@ private:
     enum class Route { View, TextPage };
 
     void InitUnicodeMap();
-    void SpeakPage(Route route, int sourceFlag, int index);
+    // False when the page has no page view or no page.
+    bool SpeakPage(Route route, int sourceFlag, int index);
+    // Ends a reading that cannot go on through the Stop command, so the host learns of it.
+    void EndReading();
     void Say(const QString &text);
 
     ReadMode m_nReadMode = ReadModeNone;

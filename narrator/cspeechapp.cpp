@@ -348,8 +348,16 @@ void CSpeechApp::OnUpdateSlot()
 
 void CSpeechApp::stateChanged(QTextToSpeech::State state)
 {
-    if (state != QTextToSpeech::Ready)
+    // Engines report Ready inside stop() too, and a replaced engine may still report late.
+    if (state != QTextToSpeech::Ready || !m_pSpeech || sender() != m_pSpeech)
         return;
+    const ReadState readState = m_pSpeakMgr->GetReadState();
+    if (readState != ReadStateReading) {
+        // A reading ended by a reset or an activation leaves no mode that would block the next one.
+        if (readState == ReadStateStopped || readState == ReadStateIdle)
+            m_pSpeakMgr->SetReadMode(ReadModeNone);
+        return;
+    }
     switch (m_pSpeakMgr->GetReadMode()) {
     case ReadModePage:
         CallbackMgr::OnStopClick(nullptr);

@@ -15,7 +15,7 @@ __ZS_RECT__ m_ReadRect = {0, 0, -1, -1};
 
 namespace {
 
-// Documents of kind 1 are none of the plug-in's business.
+// Opening or deactivating a document of kind 1 leaves the reading alone.
 bool isIgnored(_t_ZR_Document *document)
 {
     return !document || hostFunction<108, 46>()(document) == 1;
@@ -56,8 +56,7 @@ void CallbackMgr::CBDocOnDeactivate(void *, _t_ZR_Document *document)
 
 void CallbackMgr::CBDocWillClose(void *, _t_ZR_Document *document)
 {
-    if (isIgnored(document))
-        return;
+    // Whatever its kind: the read commands read any document, and its handles die with it.
     if (isCurrent(document))
         OnStopClick(nullptr);
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev libqt5texttospeech5-dev
+  qtspeech5-flite-plugin libqt5multimedia5-plugins
   librapidxml-dev liblzma-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

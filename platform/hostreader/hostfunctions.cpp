@@ -216,21 +216,21 @@ void registerApplication(HostReader &h)
         return 1;
     });
     h.setFunction<54, 80>([](int value) {
-        host().events << QStringLiteral("54/80:%1").arg(value);
+        host().record(QStringLiteral("54/80:%1").arg(value));
         return 1;
     });
     h.setFunction<54, 261>([](ZSWideString path) { path->text = toWide(host().pluginFolder); });
-    h.setFunction<54, 275>([] { host().events << QStringLiteral("54/275"); });
+    h.setFunction<54, 275>([] { host().record(QStringLiteral("54/275")); });
     h.setFunction<54, 298>([] { return host().dark ? 1 : 0; });
     h.setFunction<54, 325>([] { return host().secondAppearance ? 1 : 0; });
     h.setFunction<55, 8>([](ZSWideString code) { code->text = toWide(host().uiLanguage); });
     h.setFunction<57, 484>([] { return host().readingOrder; });
     h.setFunction<57, 485>([] { return host().pageTextSource; });
-    h.setFunction<57, 488>([](int activated) { host().events << QStringLiteral("57/488:%1").arg(activated); });
-    h.setFunction<57, 513>([](int reading) { host().events << QStringLiteral("57/513:%1").arg(reading); });
+    h.setFunction<57, 488>([](int activated) { host().record(QStringLiteral("57/488:%1").arg(activated)); });
+    h.setFunction<57, 513>([](int reading) { host().record(QStringLiteral("57/513:%1").arg(reading)); });
     h.setFunction<76, 2>([](const wchar_t *name, int, int, int, int) { return host().icon(fromWide(name)); });
     h.setFunction<151, 1>([](const wchar_t *text, unsigned type, int buttons, const wchar_t *title, int, int) {
-        host().messageBoxes.append({fromWide(text), type, buttons, fromWide(title)});
+        host().showMessageBox({fromWide(text), type, buttons, fromWide(title)});
         return 1;
     });
 }
@@ -267,7 +267,7 @@ _t_ZPD_Page *pageAt(_t_ZR_DocView *view, int index)
 
 void pageText(_t_ZR_DocView *view, ZSWideString text, int index, bool second)
 {
-    host().events << QStringLiteral("153/%1:%2").arg(second ? 36 : 35).arg(index);
+    host().record(QStringLiteral("153/%1:%2").arg(second ? 36 : 35).arg(index));
     const int page = index < 0 ? view->currentPage : index;
     if (_t_ZPD_Page *found = pageAt(view, page))
         text->text = toWide(second ? found->secondText : found->text);
@@ -279,7 +279,7 @@ void registerDocuments(HostReader &h)
     h.setFunction<108, 24>([](_t_ZR_Document *document) { return &document->view; });
     h.setFunction<108, 25>([](_t_ZR_Document *document) { return document->permissions; });
     h.setFunction<108, 46>([](_t_ZR_Document *document) { return document->kind; });
-    h.setFunction<108, 103>([](_t_ZR_Document *) { host().events << QStringLiteral("108/103"); });
+    h.setFunction<108, 103>([](_t_ZR_Document *) { host().record(QStringLiteral("108/103")); });
 
     h.setFunction<153, 0>([](_t_ZR_DocView *view) { return view->document; });
     h.setFunction<153, 2>(&pageViewAt);
@@ -337,7 +337,7 @@ void registerPages(HostReader &h)
     });
     h.setFunction<323, 4>([](_t_ZPD_Page *page) { return page->parsed ? 1 : 0; });
     h.setFunction<323, 29>([](_t_ZPD_Page *page, _t_ZPD_ParseOptions *) {
-        host().events << QStringLiteral("323/29:%1").arg(page->index);
+        host().record(QStringLiteral("323/29:%1").arg(page->index));
         page->parsed = true;
     });
     h.setFunction<324, 0>([](int, int, int, int) { return host().make<_t_ZPD_ParseOptions>(); });

@@ -1,5 +1,7 @@
 #include "hostreader.h"
 
+#include "hosticons.h"
+
 #include <QPixmap>
 
 #include <algorithm>
@@ -179,6 +181,30 @@ _t_ZR_Document *HostReader::addDocument(int pageCount)
     return m_documents.back().get();
 }
 
+void HostReader::closeDocument(_t_ZR_Document *document)
+{
+    if (activeDocument == document)
+        activeDocument = nullptr;
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+                                    [document](const std::unique_ptr<_t_ZR_Document> &held) { return held.get() == document; });
+    if (found != m_documents.end())
+        m_documents.erase(found);
+}
+
+void HostReader::record(const QString &event)
+{
+    events << event;
+    if (eventObserver)
+        eventObserver(event);
+}
+
+void HostReader::showMessageBox(const MessageBox &box)
+{
+    messageBoxes.append(box);
+    if (messageBoxObserver)
+        messageBoxObserver(box);
+}
+
 HostMainWindow *HostReader::addMainWindow(bool withReadElement)
 {
     m_windows.push_back(std::make_unique<HostMainWindow>(withReadElement));
@@ -196,9 +222,10 @@ void HostReader::closeMainWindow(HostMainWindow *window)
 
 QIcon HostReader::icon(const QString &name)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(QColor::fromRgb(qHash(name) & 0xFFFFFF));
-    QIcon result(pixmap);
+    const QColor ink = dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x33, 0x33, 0x33);
+    QIcon result;
+    for (int size : {16, 32, 64})
+        result.addPixmap(paintHostIcon(name, size, ink));
     m_iconNames.insert(result.cacheKey(), name);
     return result;
 }

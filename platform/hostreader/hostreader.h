@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -66,12 +67,19 @@ public:
     int runHandshake(int version = kZRInterfaceVersion);
 
     _t_ZR_Document *addDocument(int pageCount);
+    // Frees the document and its handles; it is no longer the active one.
+    void closeDocument(_t_ZR_Document *document);
     HostMainWindow *addMainWindow(bool withReadElement = true);
     void closeMainWindow(HostMainWindow *window);
     QIcon icon(const QString &name);
     // The name a host icon was made for; empty for any other icon.
     QString iconName(const QIcon &icon) const;
     int openHandles() const { return m_openHandles; }
+
+    // Records a notable call and tells the observer of it.
+    void record(const QString &event);
+    // Records a message box and hands it to the observer, which may show it.
+    void showMessageBox(const MessageBox &box);
 
     template <typename Proc>
     Proc documentEvent(ZR_DocEventRec::Word word) const
@@ -112,6 +120,10 @@ public:
     QByteArray tokenBuffer;
     QByteArray tokenKey;
     int64_t lastLookupPid = 0;
+
+    // Observers of a host that shows what the plug-in does; empty in tests.
+    std::function<void(const QString &event)> eventObserver;
+    std::function<void(const MessageBox &box)> messageBoxObserver;
 
     // Registrations.
     PIHandshakeProc handshakeEntry = nullptr;

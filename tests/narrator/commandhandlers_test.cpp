@@ -172,6 +172,48 @@ TEST_F(CommandHandlersTest, DocumentCommandWhileDocumentReadResumesOnlyWhenPause
     EXPECT_EQ(spoken(), QStringList({"a", "b"}));
 }
 
+TEST_F(CommandHandlersTest, DeactivationDuringDocumentReadSpeaksNoFurtherPage)
+{
+    openDocument({"a", "b", "c"});
+    CallbackMgr::OnStartClick(nullptr);
+    CallbackMgr::OnDocClick(nullptr);
+    ASSERT_EQ(spoken(), QStringList{"a"});
+
+    CallbackMgr::OnStartClick(nullptr);  // the engine reports Ready inside stop()
+    EXPECT_EQ(spoken(), QStringList{"a"});
+    EXPECT_TRUE(hostEvents(QStringLiteral("153/35:1")).isEmpty());
+    EXPECT_EQ(engine().GetReadMode(), ReadModeNone);
+    EXPECT_EQ(engine().GetReadState(), ReadStateStopped);
+    EXPECT_EQ(readAloudEvents().last(), QStringLiteral("57/488:0"));
+}
+
+TEST_F(CommandHandlersTest, OnlyTheCurrentEngineDrivesTheReading)
+{
+    openDocument({"a", "b", "c"});
+    CallbackMgr::OnDocClick(nullptr);
+    auto *stray = new QTextToSpeech(&theApp);
+    QObject::connect(stray, &QTextToSpeech::stateChanged, &theApp, &CSpeechApp::stateChanged);
+    stray->say(QStringLiteral("elsewhere"));
+    finishUtterance();  // the newest engine, the stray one, reports Ready
+    EXPECT_EQ(spoken(), QStringList({"a", "elsewhere"}));
+    EXPECT_EQ(theApp.GetPageIndex(), 0);
+    delete stray;
+}
+
+TEST_F(CommandHandlersTest, ActivationDuringReadingLetsTheNextReadStart)
+{
+    openDocument({"a", "b"});
+    CallbackMgr::OnDocClick(nullptr);
+    CallbackMgr::OnStartClick(nullptr);  // activate: the host is told reading is over
+    finishUtterance();
+    EXPECT_EQ(spoken(), QStringList{"a"});
+    EXPECT_EQ(engine().GetReadMode(), ReadModeNone);
+
+    CallbackMgr::OnDocClick(nullptr);
+    EXPECT_EQ(spoken(), QStringList({"a", "a"}));
+    EXPECT_EQ(engine().GetReadState(), ReadStateReading);
+}
+
 TEST_F(CommandHandlersTest, PauseTogglesAndRemembersItWasUsed)
 {
     openDocument({"a"});

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 using narratortest::NarratorTest;
 
 namespace {
@@ -262,6 +264,59 @@ TEST(CommonTimeTest, PartsOfADateTime)
     EXPECT_EQ(CommonTime::Gettimemsec(moment), 678);
     EXPECT_EQ(CommonTime::dateTimetoWString().size(), 15u);
     EXPECT_EQ(std::abs(CommonTime::Gettimeseconds()), QDateTime::currentDateTime().offsetFromUtc());
+}
+
+TEST(CommonFilesTest, SafeCopyFileMovesTheSourceOverTheTarget)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    const QString target = dir.filePath(QStringLiteral("target.bin"));
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray contents = QByteArray::number(round);
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        ASSERT_TRUE(Common::SafeCopyFile(source.toStdWString(), target.toStdWString(), false)) << round;
+        QFile moved(target);
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly)) << round;
+        EXPECT_EQ(moved.readAll(), contents);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"}) << round;
+    }
+}
+
+TEST(CommonFilesTest, SafeCopyFileKeepsTheSourceWhenTheTargetStays)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("target/inside")));  // a folder is no file to remove
+
+    EXPECT_FALSE(Common::SafeCopyFile(source.toStdWString(), target.toStdWString(), false));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"source.bin"});
+}
+
+// Under a zone east of UTC the offset stays positive on every call, whenever the clock ticks.
+TEST(CommonTimeTest, OffsetFromUtcKeepsItsSign)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "UTC-5");
+    tzset();
+    int wrong = 0;
+    for (int call = 0; call < 300000; ++call)
+        wrong += CommonTime::Gettimeseconds() != 5 * 3600 ? 1 : 0;
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "narratorfixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QPainter>
 
 using narratortest::NarratorTest;
@@ -187,19 +188,42 @@ TEST_F(DocumentEventsTest, DeactivationAndCloseStopOnlyTheCurrentDocument)
     EXPECT_EQ(theApp.GetCurDoc(), current);
 }
 
-TEST_F(DocumentEventsTest, DocumentsOfKindOneAreIgnored)
+TEST_F(DocumentEventsTest, OpeningOrDeactivatingDocumentsOfKindOneChangesNothing)
 {
     _t_ZR_Document *current = openDocument({"a"});
     CallbackMgr::OnPageClick(nullptr);
     current->kind = 1;
     _t_ZR_Document *other = host.addDocument(1);
     other->kind = 1;
+    host.events.clear();
     CallbackMgr::CBDocWillOpen(nullptr, other);
     CallbackMgr::CBDocOnDeactivate(nullptr, current);
-    CallbackMgr::CBDocWillClose(nullptr, current);
+    CallbackMgr::CBDocWillClose(nullptr, other);
     CallbackMgr::CBDocWillOpen(nullptr, nullptr);
     EXPECT_EQ(theApp.GetSpeakMgr()->GetReadState(), ReadStateReading);
     EXPECT_EQ(theApp.GetCurDoc(), current);
+    EXPECT_TRUE(host.events.filter(QStringLiteral("57/513")).isEmpty());
+}
+
+TEST_F(DocumentEventsTest, ClosingTheDocumentBeingReadEndsTheReadingWhateverItsKind)
+{
+    for (int kind : {0, 1}) {
+        _t_ZR_Document *document = openDocument({"p0", "p1", "p2", "p3", "p4"});
+        document->kind = kind;
+        narratortest::clearSpeechLog();
+        CallbackMgr::OnDocClick(nullptr);
+        ASSERT_EQ(spoken(), QStringList{"p0"}) << kind;
+        host.events.clear();
+
+        CallbackMgr::CBDocWillClose(nullptr, document);
+        EXPECT_EQ(theApp.GetSpeakMgr()->GetReadState(), ReadStateStopped) << kind;
+        EXPECT_EQ(theApp.GetSpeakMgr()->GetReadMode(), ReadModeNone) << kind;
+        EXPECT_TRUE(host.events.contains(QStringLiteral("57/513:0"))) << kind;
+        narratortest::finishUtterance();
+        // Nothing of the closed document is asked for again.
+        EXPECT_EQ(spoken(), QStringList{"p0"}) << kind;
+        EXPECT_TRUE(host.events.filter(QRegularExpression(QStringLiteral("^(153|154|237|323)/"))).isEmpty()) << kind;
+    }
 }
 
 TEST_F(DocumentEventsTest, ClicksAreLeftToTheHost)

@@ -150,20 +150,52 @@ TEST_F(ReadingEngineTest, UnparsedPageIsParsedOnce)
     EXPECT_EQ(hostEvents(QStringLiteral("323/29")).size(), 1);
 }
 
-TEST_F(ReadingEngineTest, NoPageViewSpeaksNothingAndKeepsReading)
+TEST_F(ReadingEngineTest, ReadingWithoutAPageEndsThroughStop)
 {
-    openDocument({"a", "b"}, -1);
-    engine().StartDocRead();
-    engine().StartPageRead();
-    EXPECT_TRUE(spoken().isEmpty());
-    EXPECT_EQ(engine().GetReadState(), ReadStateReading);
+    const struct
+    {
+        const char *name;
+        bool document;  // false: no active document, so the engine is started directly
+        bool pageRead;
+    } cases[] = {
+        {"page read, no page view", true, true},
+        {"document read, no page view", true, false},
+        {"page read, no document", false, true},
+        {"document read, no document", false, false},
+    };
+    for (const auto &entry : cases) {
+        openDocument({"a", "b"}, -1);
+        if (!entry.document)
+            host.activeDocument = nullptr;
+        engine().SetReadMode(ReadModeNone);
+        host.events.clear();
+        if (entry.document && entry.pageRead)
+            CallbackMgr::OnPageClick(nullptr);
+        else if (entry.document)
+            CallbackMgr::OnDocClick(nullptr);
+        else if (entry.pageRead)
+            engine().StartPageRead();
+        else
+            engine().StartDocRead();
+        EXPECT_TRUE(spoken().isEmpty()) << entry.name;
+        EXPECT_EQ(engine().GetReadState(), ReadStateStopped) << entry.name;
+        EXPECT_EQ(engine().GetReadMode(), ReadModeNone) << entry.name;
+        const QStringList told = host.events.filter(QStringLiteral("57/513"));
+        EXPECT_EQ(told.value(told.size() - 1), QStringLiteral("57/513:0")) << entry.name;
+    }
 }
 
-TEST_F(ReadingEngineTest, NoActiveDocumentSpeaksNothing)
+TEST_F(ReadingEngineTest, DocumentReadEndsThroughStopAtAPageWithoutView)
 {
-    engine().StartPageRead();
-    engine().StartDocRead();
-    EXPECT_TRUE(spoken().isEmpty());
+    _t_ZR_Document *document = openDocument({"p0", "p1", "p2"});
+    document->view.pageViews[1].reset();
+    CallbackMgr::OnDocClick(nullptr);
+    host.events.clear();
+    finishUtterance();
+    EXPECT_EQ(spoken(), QStringList{"p0"});
+    EXPECT_EQ(engine().GetReadState(), ReadStateStopped);
+    EXPECT_EQ(engine().GetReadMode(), ReadModeNone);
+    EXPECT_TRUE(host.events.contains(QStringLiteral("57/513:0")));
 }
 
 TEST_F(ReadingEngineTest, EachReadingGetsAFreshEngine)
