@@ -55,7 +55,9 @@ public:
     // Deep copy made through pAllocator; CDATA text becomes plain text.
     CXML_Element* Clone(IZX_Allocator* pAllocator) const;
 
-    IZX_Allocator* GetAllocator() const { return m_Children.GetAllocator(); }
+    // The allocator the element was made with; null for the default manager,
+    // also for a tree parsed without an allocator.
+    IZX_Allocator* GetAllocator() const;
     CXML_Element* GetParent() const { return m_pParent; }
 
     // Writers of the element and its subtree as UTF-8 XML text (see CXML_Composer).
@@ -123,9 +125,13 @@ public:
 
 private:
     friend class CXML_Composer;
+    friend class CXML_DocumentArena;
     friend class CXML_Parser;
     friend CZX_ByteString ZX_XML_DumpTree(const CXML_Element* pRoot);
 
+    // Where the element's own parts live: GetAllocator(), or the arena of a
+    // tree parsed without an allocator.
+    IZX_Allocator* StorageAllocator() const { return m_Children.GetAllocator(); }
     void* GetChildPtr(uint32_t index) const;
     const CXML_ContentNode* GetContentNode(uint32_t index) const;
     bool InsertChild(uint32_t index, ChildType type, void* pChild);
