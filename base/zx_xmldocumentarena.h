@@ -32,6 +32,12 @@ public:
     static CXML_DocumentArena* OwnedBy(const CXML_Element* pElement);
     void SetOwner(const CXML_Element* pOwner) { m_pOwner = pOwner; }
     void ReleaseBlocks();
+    // Set once an element that lives elsewhere joins the tree: the tree must
+    // then be taken apart node by node so that it is freed where it lives.
+    void NoteForeignChild() { m_bForeignChildren = true; }
+    // True when every node of the tree lives in the arena, so that releasing
+    // the blocks releases the tree.
+    bool HoldsWholeTree() const { return !m_bForeignChildren; }
 
 private:
     CXML_DocumentArena();
@@ -59,6 +65,7 @@ private:
     // The block handed out last, which can still grow in place or be taken back.
     uint8_t* m_pLast = nullptr;
     const CXML_Element* m_pOwner = nullptr;
+    bool m_bForeignChildren = false;
 };
 
 #endif

@@ -86,9 +86,12 @@ IZX_Allocator* CXML_Element::GetAllocator() const
 
 CXML_Element::~CXML_Element()
 {
-    Empty();
-    // The root of a tree parsed without an allocator releases its storage.
-    if (CXML_DocumentArena* pArena = CXML_DocumentArena::OwnedBy(this))
+    // The root of a tree parsed without an allocator releases its storage,
+    // at once when nothing of the tree lives elsewhere.
+    CXML_DocumentArena* pArena = CXML_DocumentArena::OwnedBy(this);
+    if (!pArena || !pArena->HoldsWholeTree())
+        Empty();
+    if (pArena)
         pArena->ReleaseBlocks();
 }
 
@@ -206,11 +209,6 @@ void CXML_Element::SetTag(const CZX_ByteStringC& qName)
     CZX_ByteStringC name;
     ZX_XML_SplitQualifiedName(qName, space, name);
     SetTag(space, name);
-}
-
-int CXML_Element::CountAttrs() const
-{
-    return m_AttrMap.GetSize();
 }
 
 void CXML_Element::GetAttrByIndex(int index, CZX_ByteString& space, CZX_ByteString& name,
@@ -355,23 +353,6 @@ void CXML_Element::RemoveAttr(const CZX_ByteStringC& qName)
     m_AttrMap.RemoveAt(space, name, StorageAllocator());
 }
 
-uint32_t CXML_Element::CountChildren() const
-{
-    return uint32_t(m_Children.GetSize() / 2);
-}
-
-CXML_Element::ChildType CXML_Element::GetChildType(uint32_t index) const
-{
-    if (index >= CountChildren())
-        return Invalid;
-    return ChildType(uint32_t(m_Children[int32_t(index * 2)]));
-}
-
-void* CXML_Element::GetChildPtr(uint32_t index) const
-{
-    return reinterpret_cast<void*>(m_Children[int32_t(index * 2 + 1)]);
-}
-
 const CXML_ContentNode* CXML_Element::GetContentNode(uint32_t index) const
 {
     if (GetChildType(index) != Content)
@@ -470,6 +451,9 @@ bool CXML_Element::InsertChildElement(uint32_t index, CXML_Element* pChild)
 {
     if (!pChild || !InsertChild(index, Element, pChild))
         return false;
+    IZX_Allocator* pStorage = StorageAllocator();
+    if (CXML_DocumentArena::IsArena(pStorage) && pChild->StorageAllocator() != pStorage)
+        static_cast<CXML_DocumentArena*>(pStorage)->NoteForeignChild();
     pChild->m_pParent = this;
     return true;
 }
