@@ -355,6 +355,7 @@ TEST(XmlElement, ParsedTreesWithoutAllocatorReturnEveryBlock)
         }
         root->RemoveChild(0);
         // Children made by the caller, and another parsed tree, change owner.
+        EXPECT_TRUE(root->GetElement(0u)->AddChildElement(new CXML_Element("deep")));
         EXPECT_TRUE(root->AddChildElement(new CXML_Element("mine")));
         EXPECT_TRUE(root->AddChildElement(Parse("<other><x/></other>").release()));
         EXPECT_EQ(root->CountChildren(), 2003u);
@@ -371,6 +372,14 @@ TEST(XmlElement, ParsedTreesWithoutAllocatorReturnEveryBlock)
         EXPECT_EQ(root->CountChildren(), 0u);
     }
     EXPECT_GT(memory.allocations, 0);
+    EXPECT_EQ(memory.allocations, memory.frees);
+
+    // A caller's element deep in the tree is freed with it.
+    memory.Reset();
+    {
+        ElementPtr root = Parse("<r><a><b/></a></r>");
+        EXPECT_TRUE(root->GetElement(0u)->GetElement(0u)->AddChildElement(new CXML_Element("x")));
+    }
     EXPECT_EQ(memory.allocations, memory.frees);
 }
 
