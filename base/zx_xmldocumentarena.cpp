@@ -6,6 +6,25 @@
 #include <mutex>
 #include <new>
 
+// The address sanitizer sees only what it is told: the arena then marks the
+// bytes of the blocks it hands out, so that overruns inside a chunk are caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZX_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZX_ARENA_ASAN 1
+#endif
+#endif
+
+#ifdef ZX_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#define ZX_ARENA_POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define ZX_ARENA_UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+#else
+#define ZX_ARENA_POISON(p, size) ((void)(p), (void)(size))
+#define ZX_ARENA_UNPOISON(p, size) ((void)(p), (void)(size))
+#endif
+
 namespace {
 
 // Each block carries its size in front, for growing it by copy.
@@ -26,9 +45,20 @@ constexpr size_t kRootRoom = RoundUp(sizeof(CXML_Element), 16);
 
 size_t BlockSize(const void* pBlock)
 {
+    const uint8_t* pHeader = static_cast<const uint8_t*>(pBlock) - kHeader;
     size_t size = 0;
-    memcpy(&size, static_cast<const uint8_t*>(pBlock) - kHeader, sizeof(size));
+    ZX_ARENA_UNPOISON(pHeader, kHeader);
+    memcpy(&size, pHeader, sizeof(size));
+    ZX_ARENA_POISON(pHeader, kHeader);
     return size;
+}
+
+void SetBlockSize(void* pBlock, size_t size)
+{
+    uint8_t* pHeader = static_cast<uint8_t*>(pBlock) - kHeader;
+    ZX_ARENA_UNPOISON(pHeader, kHeader);
+    memcpy(pHeader, &size, sizeof(size));
+    ZX_ARENA_POISON(pHeader, kHeader);
 }
 
 // Chunks of kChunk bytes released by earlier documents, shared by all threads.
@@ -114,6 +144,7 @@ void CXML_DocumentArena::ReleaseBlocks()
 {
     while (m_pChunks) {
         Chunk* pNext = m_pChunks->pNext;
+        ZX_ARENA_UNPOISON(m_pChunks + 1, m_pChunks->size);
         if (m_pChunks->size != kChunk || !CacheUsable() || !Cache().Keep(m_pChunks))
             ZXMEM_DefaultFree(m_pChunks, 0);
         m_pChunks = pNext;
@@ -137,6 +168,7 @@ bool CXML_DocumentArena::AddChunk(size_t needed)
     m_pChunks = pChunk;
     m_pNext = reinterpret_cast<uint8_t*>(pChunk + 1);
     m_nLeft = payload;
+    ZX_ARENA_POISON(m_pNext, payload);
     return true;
 }
 
@@ -147,8 +179,9 @@ void* CXML_DocumentArena::Take(size_t size)
     const size_t needed = kHeader + RoundUp(size ? size : 1, kAlign);
     if (needed > m_nLeft && !AddChunk(needed))
         return nullptr;
-    memcpy(m_pNext, &size, sizeof(size));
     m_pLast = m_pNext + kHeader;
+    SetBlockSize(m_pLast, size);
+    ZX_ARENA_UNPOISON(m_pLast, size);
     m_pNext += needed;
     m_nLeft -= needed;
     return m_pLast;
@@ -163,7 +196,9 @@ void* CXML_DocumentArena::Resize(void* pBlock, size_t size)
         const size_t oldRoom = RoundUp(old ? old : 1, kAlign);
         const size_t newRoom = RoundUp(size ? size : 1, kAlign);
         if (newRoom <= oldRoom + m_nLeft) {
-            memcpy(m_pLast - kHeader, &size, sizeof(size));
+            SetBlockSize(m_pLast, size);
+            ZX_ARENA_POISON(m_pLast, oldRoom > newRoom ? oldRoom : newRoom);
+            ZX_ARENA_UNPOISON(m_pLast, size);
             m_pNext = m_pLast + newRoom;
             m_nLeft = m_nLeft + oldRoom - newRoom;
             return pBlock;
@@ -179,7 +214,9 @@ void CXML_DocumentArena::Give(void* pBlock)
 {
     if (!pBlock || pBlock != m_pLast)
         return;
-    const size_t room = kHeader + RoundUp(BlockSize(pBlock) ? BlockSize(pBlock) : 1, kAlign);
+    const size_t size = BlockSize(pBlock);
+    const size_t room = kHeader + RoundUp(size ? size : 1, kAlign);
+    ZX_ARENA_POISON(pBlock, room - kHeader);
     m_pNext -= room;
     m_nLeft += room;
     m_pLast = nullptr;
