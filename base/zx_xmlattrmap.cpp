@@ -11,11 +11,6 @@ void CXML_AttrEntry::Empty(IZX_Allocator* pAllocator)
     m_Value.Empty(pAllocator);
 }
 
-int CXML_AttrMap::GetSize() const
-{
-    return m_pMap ? m_pMap->GetSize() : 0;
-}
-
 CXML_AttrEntry* CXML_AttrMap::GetAt(int index) const
 {
     if (index < 0 || index >= GetSize())

@@ -29,7 +29,7 @@ public:
                   IZX_Allocator* pAllocator);
     void RemoveAll(IZX_Allocator* pAllocator);
 
-    int GetSize() const;
+    int GetSize() const { return m_pMap ? m_pMap->GetSize() : 0; }
     CXML_AttrEntry* GetAt(int index) const;
 
 private:

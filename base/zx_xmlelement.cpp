@@ -5,6 +5,7 @@
 #include "zx_utf8.h"
 #include "zx_xmlallocation.h"
 #include "zx_xmlcontentnode.h"
+#include "zx_xmldocumentarena.h"
 
 #include <cstring>
 
@@ -77,14 +78,26 @@ CXML_Element::CXML_Element(const CZX_ByteStringC& qName, IZX_Allocator* pAllocat
     SetTag(qName);
 }
 
+IZX_Allocator* CXML_Element::GetAllocator() const
+{
+    IZX_Allocator* pAllocator = StorageAllocator();
+    return CXML_DocumentArena::IsArena(pAllocator) ? nullptr : pAllocator;
+}
+
 CXML_Element::~CXML_Element()
 {
-    Empty();
+    // The root of a tree parsed without an allocator releases its storage,
+    // at once when nothing of the tree lives elsewhere.
+    CXML_DocumentArena* pArena = CXML_DocumentArena::OwnedBy(this);
+    if (!pArena || !pArena->HoldsWholeTree())
+        Empty();
+    if (pArena)
+        pArena->ReleaseBlocks();
 }
 
 void CXML_Element::Empty()
 {
-    IZX_Allocator* pAllocator = GetAllocator();
+    IZX_Allocator* pAllocator = StorageAllocator();
     m_QSpaceName.Empty(pAllocator);
     m_TagName.Empty(pAllocator);
     m_AttrMap.RemoveAll(pAllocator);
@@ -186,8 +199,8 @@ void CXML_Element::GetNamespaceURI(const CZX_ByteStringC& qName, CZX_ByteStringL
 
 void CXML_Element::SetTag(const CZX_ByteStringC& space, const CZX_ByteStringC& tagName)
 {
-    m_QSpaceName.Set(space, GetAllocator());
-    m_TagName.Set(tagName, GetAllocator());
+    m_QSpaceName.Set(space, StorageAllocator());
+    m_TagName.Set(tagName, StorageAllocator());
 }
 
 void CXML_Element::SetTag(const CZX_ByteStringC& qName)
@@ -196,11 +209,6 @@ void CXML_Element::SetTag(const CZX_ByteStringC& qName)
     CZX_ByteStringC name;
     ZX_XML_SplitQualifiedName(qName, space, name);
     SetTag(space, name);
-}
-
-int CXML_Element::CountAttrs() const
-{
-    return m_AttrMap.GetSize();
 }
 
 void CXML_Element::GetAttrByIndex(int index, CZX_ByteString& space, CZX_ByteString& name,
@@ -312,7 +320,7 @@ void CXML_Element::SetAttrValue(const CZX_ByteStringC& qName, const CZX_WideStri
     CZX_ByteStringC space;
     CZX_ByteStringC name;
     ZX_XML_SplitQualifiedName(qName, space, name);
-    m_AttrMap.SetAt(space, name, value, GetAllocator());
+    m_AttrMap.SetAt(space, name, value, StorageAllocator());
 }
 
 void CXML_Element::SetAttrValue(const CZX_ByteStringC& qName, int value)
@@ -342,24 +350,7 @@ void CXML_Element::RemoveAttr(const CZX_ByteStringC& qName)
     CZX_ByteStringC space;
     CZX_ByteStringC name;
     ZX_XML_SplitQualifiedName(qName, space, name);
-    m_AttrMap.RemoveAt(space, name, GetAllocator());
-}
-
-uint32_t CXML_Element::CountChildren() const
-{
-    return uint32_t(m_Children.GetSize() / 2);
-}
-
-CXML_Element::ChildType CXML_Element::GetChildType(uint32_t index) const
-{
-    if (index >= CountChildren())
-        return Invalid;
-    return ChildType(uint32_t(m_Children[int32_t(index * 2)]));
-}
-
-void* CXML_Element::GetChildPtr(uint32_t index) const
-{
-    return reinterpret_cast<void*>(m_Children[int32_t(index * 2 + 1)]);
+    m_AttrMap.RemoveAt(space, name, StorageAllocator());
 }
 
 const CXML_ContentNode* CXML_Element::GetContentNode(uint32_t index) const
@@ -460,6 +451,9 @@ bool CXML_Element::InsertChildElement(uint32_t index, CXML_Element* pChild)
 {
     if (!pChild || !InsertChild(index, Element, pChild))
         return false;
+    IZX_Allocator* pStorage = StorageAllocator();
+    if (CXML_DocumentArena::IsArena(pStorage) && pChild->StorageAllocator() != pStorage)
+        static_cast<CXML_DocumentArena*>(pStorage)->NoteForeignChild();
     pChild->m_pParent = this;
     return true;
 }
@@ -471,7 +465,7 @@ bool CXML_Element::AddChildContent(const CZX_WideStringC& content, bool bCDATA)
 
 bool CXML_Element::InsertChildContent(uint32_t index, const CZX_WideStringC& content, bool bCDATA)
 {
-    IZX_Allocator* pAllocator = GetAllocator();
+    IZX_Allocator* pAllocator = StorageAllocator();
     CXML_ContentNode* pNode = ZX_XML_New<CXML_ContentNode>(pAllocator, bCDATA, content, pAllocator);
     if (!pNode)
         return false;
@@ -483,9 +477,13 @@ bool CXML_Element::InsertChildContent(uint32_t index, const CZX_WideStringC& con
 
 void CXML_Element::DestroyChild(ChildType type, void* pChild)
 {
-    IZX_Allocator* pAllocator = GetAllocator();
+    IZX_Allocator* pAllocator = StorageAllocator();
     if (type == Element) {
-        ZX_XML_Delete(pAllocator, static_cast<CXML_Element*>(pChild));
+        // A child made elsewhere (its own arena, or the default manager
+        // beside a parsed tree) goes back where the caller's side put it.
+        auto* pElement = static_cast<CXML_Element*>(pChild);
+        const bool bInOurArena = pElement->StorageAllocator() == pAllocator;
+        ZX_XML_Delete(bInOurArena ? pAllocator : GetAllocator(), pElement);
     } else if (type == Content) {
         CXML_ContentNode* pNode = static_cast<CXML_ContentNode*>(pChild);
         pNode->Empty(pAllocator);

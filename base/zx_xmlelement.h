@@ -55,7 +55,9 @@ public:
     // Deep copy made through pAllocator; CDATA text becomes plain text.
     CXML_Element* Clone(IZX_Allocator* pAllocator) const;
 
-    IZX_Allocator* GetAllocator() const { return m_Children.GetAllocator(); }
+    // The allocator the element was made with; null for the default manager,
+    // also for a tree parsed without an allocator.
+    IZX_Allocator* GetAllocator() const;
     CXML_Element* GetParent() const { return m_pParent; }
 
     // Writers of the element and its subtree as UTF-8 XML text (see CXML_Composer).
@@ -74,7 +76,7 @@ public:
     void SetTag(const CZX_ByteStringC& qName);
 
     // Attributes.
-    int CountAttrs() const;
+    int CountAttrs() const { return m_AttrMap.GetSize(); }
     void GetAttrByIndex(int index, CZX_ByteString& space, CZX_ByteString& name,
                         CZX_WideString& value) const;
     void GetAttrByIndex(int index, CZX_ByteStringL& space, CZX_ByteStringL& name,
@@ -100,8 +102,13 @@ public:
     void RemoveAttr(const CZX_ByteStringC& qName);
 
     // Children: positions count elements and text alike, from 0.
-    uint32_t CountChildren() const;
-    ChildType GetChildType(uint32_t index) const;
+    uint32_t CountChildren() const { return uint32_t(m_Children.GetSize() / 2); }
+    ChildType GetChildType(uint32_t index) const
+    {
+        if (index >= CountChildren())
+            return Invalid;
+        return ChildType(uint32_t(m_Children.GetData()[index * 2]));
+    }
     CZX_WideString GetContent(uint32_t index) const;
     const CZX_WideStringL* GetContentPtr(uint32_t index) const;
     CXML_Element* GetElement(uint32_t index) const;
@@ -123,10 +130,18 @@ public:
 
 private:
     friend class CXML_Composer;
+    friend class CXML_DocumentArena;
     friend class CXML_Parser;
     friend CZX_ByteString ZX_XML_DumpTree(const CXML_Element* pRoot);
 
-    void* GetChildPtr(uint32_t index) const;
+    // Where the element's own parts live: GetAllocator(), or the arena of a
+    // tree parsed without an allocator.
+    IZX_Allocator* StorageAllocator() const { return m_Children.GetAllocator(); }
+    // Only for an index below CountChildren().
+    void* GetChildPtr(uint32_t index) const
+    {
+        return reinterpret_cast<void*>(m_Children.GetData()[index * 2 + 1]);
+    }
     const CXML_ContentNode* GetContentNode(uint32_t index) const;
     bool InsertChild(uint32_t index, ChildType type, void* pChild);
     void DestroyChild(ChildType type, void* pChild);

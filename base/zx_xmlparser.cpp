@@ -5,9 +5,11 @@
 #include "zx_xmlcontentnode.h"
 #include "zx_xmldatabufacc.h"
 #include "zx_xmldatastmacc.h"
+#include "zx_xmldocumentarena.h"
 #include "zx_xmlelement.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -145,6 +147,38 @@ CXML_Element* ParseRoot(IZX_Allocator* pAllocator, bool bSaveSpaceChars, bool bH
     CXML_Element* pRoot = parser.ParseElement(nullptr, false);
     if (pParsedSize)
         *pParsedSize = parser.GetCurrentOffset();
+    return pRoot;
+}
+
+// Without an allocator the tree lives in an arena that its root owns: one
+// block per many nodes instead of one per node, freed with the root.
+template <class... Source>
+CXML_Element* ParseDocument(IZX_Allocator* pAllocator, bool bSaveSpaceChars,
+                            bool bHTMLRawReference, bool bSaveBreaks, int64_t* pParsedSize,
+                            Source... source)
+{
+    if (pAllocator)
+        return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks,
+                         pParsedSize, source...);
+    CXML_DocumentArena* pArena = CXML_DocumentArena::CreateWithRootRoom();
+    if (!pArena)
+        return nullptr;
+    CXML_Element* pRoot = nullptr;
+    {
+        CXML_Parser parser(pArena, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks);
+        parser.SetRootRoom(pArena);
+        if (parser.Init(source...)) {
+            pRoot = parser.ParseElement(nullptr, false);
+            if (pParsedSize)
+                *pParsedSize = parser.GetCurrentOffset();
+        }
+    }
+    // The parser is gone, and with it the last use of the arena's blocks
+    // that the root does not own.
+    if (pRoot)
+        pArena->SetOwner(pRoot);
+    else
+        pArena->Destroy();
     return pRoot;
 }
 
@@ -597,7 +631,7 @@ void CXML_Parser::ReleaseAttributes(IZX_Allocator* pAllocator)
 
 void CXML_Parser::ReadAttributes(CXML_Element* pElement)
 {
-    IZX_Allocator* pAllocator = pElement->GetAllocator();
+    IZX_Allocator* pAllocator = pElement->StorageAllocator();
     m_Attributes.Clear();
     m_AttrIndex.Reset();
     for (;;) {
@@ -667,7 +701,7 @@ void CXML_Parser::InsertContentSegment(bool bCDATA, const CZX_WideStringC& conte
     if (content.IsEmpty())
         return;
     CXML_ContentNode* pNode = ZX_XML_New<CXML_ContentNode>(m_pAllocator, bCDATA, content,
-                                                           pElement->GetAllocator());
+                                                           pElement->StorageAllocator());
     if (pNode && !AddChild(CXML_Element::Content, pNode))
         DestroyChild(CXML_Element::Content, pNode);
 }
@@ -841,6 +875,16 @@ void CXML_Parser::DestroyElement(CXML_Element* pElement)
     ZX_XML_Delete(m_pAllocator, pElement);
 }
 
+CXML_Element* CXML_Parser::NewElement(const CXML_Element* pParent, const CZX_ByteStringC& space,
+                                      const CZX_ByteStringC& name)
+{
+    if (pParent || !m_pRootArena)
+        return ZX_XML_New<CXML_Element>(m_pAllocator, space, name, m_pAllocator);
+    void* pRoom = m_pRootArena->RootRoom();
+    m_pRootArena = nullptr;
+    return new (pRoom) CXML_Element(space, name, m_pAllocator);
+}
+
 // At most kMaxDepth elements are open at once; the element that would open
 // one more level is not made, and its markup is read as text of its parent.
 // The recursion is bounded by that limit, whatever the input.
@@ -857,7 +901,7 @@ CXML_Element* CXML_Parser::ParseElement(CXML_Element* pParent, bool bAfterOpenBr
     GetTagName(space, name, bEndTag, bAfterOpenBracket);
     if (name.IsEmpty() || bEndTag)
         return nullptr;
-    CXML_Element* pElement = ZX_XML_New<CXML_Element>(m_pAllocator, space, name, m_pAllocator);
+    CXML_Element* pElement = NewElement(pParent, space, name);
     if (!pElement)
         return nullptr;
     pElement->m_pParent = pParent;
@@ -884,20 +928,22 @@ CXML_Element* CXML_Element::Parse(const void* pBuffer, size_t size, bool bSaveSp
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize,
-                     static_cast<const uint8_t*>(pBuffer), size);
+    return ParseDocument(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks,
+                         pParsedSize, static_cast<const uint8_t*>(pBuffer), size);
 }
 
 CXML_Element* CXML_Element::Parse(IZX_FileRead* pFile, bool bSaveSpaceChars,
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize, pFile);
+    return ParseDocument(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks,
+                         pParsedSize, pFile);
 }
 
 CXML_Element* CXML_Element::Parse(IZX_BufferRead* pBuffer, bool bSaveSpaceChars,
                                   int64_t* pParsedSize, IZX_Allocator* pAllocator,
                                   bool bHTMLRawReference, bool bSaveBreaks)
 {
-    return ParseRoot(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks, pParsedSize, pBuffer);
+    return ParseDocument(pAllocator, bSaveSpaceChars, bHTMLRawReference, bSaveBreaks,
+                         pParsedSize, pBuffer);
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CXML_DocumentArena;
 class IZX_BufferRead;
 class IZX_FileRead;
 
@@ -45,6 +46,9 @@ public:
     // The accessor stays the caller's.
     bool Init(IZX_BufferRead* pBuffer);
     bool Init(bool bOwned);
+
+    // The root element is made in the arena's root room.
+    void SetRootRoom(CXML_DocumentArena* pArena) { m_pRootArena = pArena; }
 
     // The root element; the parser's offset then tells where it ended.
     CXML_Element* ParseElement(CXML_Element* pParent, bool bAfterOpenBracket);
@@ -90,10 +94,13 @@ private:
     void FlushTextBeforeChild(CXML_Element* pElement);
     void FlushTextAtEnd(CXML_Element* pElement);
     void ParseChild(CXML_Element* pElement);
+    CXML_Element* NewElement(const CXML_Element* pParent, const CZX_ByteStringC& space,
+                             const CZX_ByteStringC& name);
     void DestroyElement(CXML_Element* pElement);
     void DestroyChild(CXML_Element::ChildType type, void* pChild);
 
     IZX_Allocator* m_pAllocator;
+    CXML_DocumentArena* m_pRootArena = nullptr;
     IZX_BufferRead* m_pAccessor = nullptr;
     bool m_bOwnedAccessor = false;
     bool m_bSaveSpaceChars;

@@ -62,7 +62,9 @@ public:
     }
 
     // Requests from the next one on fail (-1: none fails).
-    void FailFromNow() { m_FailAfter = allocations + reallocations; }
+    void FailFromNow() { FailAfter(0); }
+    // Requests fail once count more have been served.
+    void FailAfter(int count) { m_FailAfter = allocations + reallocations + count; }
     void StopFailing() { m_FailAfter = -1; }
 
     int allocations = 0;

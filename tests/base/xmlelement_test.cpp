@@ -1,4 +1,5 @@
 // The element tree: names, attribute rules, child lists and copies.
+#include "countingmemory.h"
 #include "zx_xmlattrmap.h"
 #include "zx_xmldump.h"
 #include "zx_xmlelement.h"
@@ -331,6 +332,70 @@ TEST(XmlElement, CloneIntoAnAllocatorReleasesThroughIt)
     pCopy->~CXML_Element();
     allocator.Free(&allocator, pCopy);
     EXPECT_EQ(allocator.live, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A tree parsed without an allocator keeps its storage to itself: callers
+// see the default manager, edits work, and every block comes back.
+TEST(XmlElement, ParsedTreesWithoutAllocatorReturnEveryBlock)
+{
+    CountingMemory memory;
+    {
+        ElementPtr root = Parse("<r a='1'><c>text</c><c/></r>");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetAllocator(), nullptr);
+        EXPECT_EQ(root->GetElement(0u)->GetAllocator(), nullptr);
+        for (int i = 0; i < 2000; ++i) {
+            root->SetAttrValue("a", i);
+            root->AddChildContent(CZX_WideStringC(L"more text"));
+            root->GetElement(0u)->SetAttrValue("n", CZX_WideStringC(L"value"));
+        }
+        root->RemoveChild(0);
+        // Children made by the caller, and another parsed tree, change owner.
+        EXPECT_TRUE(root->GetElement(0u)->AddChildElement(new CXML_Element("deep")));
+        EXPECT_TRUE(root->AddChildElement(new CXML_Element("mine")));
+        EXPECT_TRUE(root->AddChildElement(Parse("<other><x/></other>").release()));
+        EXPECT_EQ(root->CountChildren(), 2003u);
+        int value = 0;
+        EXPECT_TRUE(root->GetAttrInteger("a", value));
+        EXPECT_EQ(value, 1999);
+        EXPECT_EQ(Narrow(root->GetElement(2002u)->GetTagName()), "other");
+        EXPECT_EQ(root->GetElement(2002u)->GetAllocator(), nullptr);
+
+        ElementPtr copy(root->Clone(nullptr));
+        EXPECT_EQ(Dump(copy.get()), Dump(root.get()));
+        root->RemoveChildren();
+        root->Empty();
+        EXPECT_EQ(root->CountChildren(), 0u);
+    }
+    EXPECT_GT(memory.allocations, 0);
+    EXPECT_EQ(memory.allocations, memory.frees);
+
+    // A caller's element deep in the tree is freed with it.
+    memory.Reset();
+    {
+        ElementPtr root = Parse("<r><a><b/></a></r>");
+        EXPECT_TRUE(root->GetElement(0u)->GetElement(0u)->AddChildElement(new CXML_Element("x")));
+    }
+    EXPECT_EQ(memory.allocations, memory.frees);
+}
+
+TEST(XmlElement, ParsedTreesSurviveShortMemory)
+{
+    std::string xml = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<item id='" + std::to_string(i) + "'>text of the item</item>";
+    xml += "</r>";
+    for (int failAfter : {0, 1, 2, 5, 20}) {
+        CountingMemory memory;
+        memory.FailAfter(failAfter);
+        delete CXML_Element::Parse(xml.data(), xml.size());
+        memory.StopFailing();
+        EXPECT_EQ(memory.allocations, memory.frees) << failAfter;
+    }
 }
 
 } // namespace
