@@ -3,6 +3,7 @@
 // so that the decoder meets the fuzzer's bytes themselves. Whatever text comes back must be
 // exactly the deciphered bytes, and a container that fails its digest must give nothing.
 #include "encrypter.h"
+#include "fuzzreplay.h"
 #include "utf8.h"
 
 #include <cstdint>
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::wstring asGiven = file.read(input);
     if (!asGiven.empty() && !digestMatches(input))
         std::abort();
+    if (!asGiven.empty())
+        zxfuzz::noteTaken();
 
     Bytes deciphered = input;
     Encrypter::RC4CryptBlock(deciphered);

@@ -1,6 +1,7 @@
 // Parses arbitrary bytes as a deciphered language file and walks the result both as a string
 // table and as a translation file, so that deep nesting, bad references and odd numbers meet
 // the readers. The language is set to the one the seeds are written for.
+#include "fuzzreplay.h"
 #include "languagefile.h"
 #include "qttsloader.h"
 #include "tarnlibconfig.h"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     TarnLib::TranslationStringTable::Strings strings;
     TarnLib::TranslationStringTable::ParseDocAndSaveStringTable(document, strings);
-    TarnLib::QtTSLoader::ParseDoc(document);
+    const bool translations = TarnLib::QtTSLoader::ParseDoc(document).has_value();
+    if (!strings.empty() || translations)
+        zxfuzz::noteTaken();
     return 0;
 }

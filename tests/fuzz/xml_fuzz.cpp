@@ -4,6 +4,7 @@
 // Flags and block size come from a hash of the input, so that the seeds stay
 // plain XML files.
 #include "../base/xml_chunkedreader.h"
+#include "fuzzreplay.h"
 
 #include "zx_xmldump.h"
 #include "zx_xmlelement.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(!fromMemory || memorySize == blockParsedSize);
     if (!fromMemory)
         return 0;
+    zxfuzz::noteTaken();
 
     ElementPtr copy(fromMemory->Clone(nullptr));
     Require(copy != nullptr);

@@ -5,6 +5,7 @@
 // itself: a write outside the destination, or a file left behind by a failed unpack,
 // aborts the run. A folder's modification time shows any entry made or removed in it,
 // so the chain is watched through it.
+#include "fuzzreplay.h"
 #include "zelpak.h"
 
 #include <QDir>
@@ -73,7 +74,8 @@ public:
     Sandbox(const Sandbox &) = delete;
     Sandbox &operator=(const Sandbox &) = delete;
 
-    void unpack(const QByteArray &bytes, bool earlierLayout)
+    // Whether the package unpacked into at least one entry.
+    bool unpack(const QByteArray &bytes, bool earlierLayout)
     {
         writePackage(bytes);
         CZX_Zelpak zelpak;
@@ -89,10 +91,12 @@ public:
         }
         if (!holdsOnly(m_chain.last(), {}) && !(unpacked && holdsOnly(m_chain.last(), {QStringLiteral("out")})))
             std::abort();
+        const bool filled = unpacked && !holdsOnly(m_destination, {});
         // Entry names need not be valid text, so the tree is removed by bytes, not through QString.
         std::filesystem::remove_all(m_destinationBytes.constData(), error);
         if (error)
             std::abort();
+        return filled;
     }
 
 private:
@@ -158,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Sandbox sandbox;
     if (!statesLargeSize(data, size, kCurrentHeader)) {
-        sandbox.unpack(QByteArray(reinterpret_cast<const char *>(data), int(size)), false);
+        if (sandbox.unpack(QByteArray(reinterpret_cast<const char *>(data), int(size)), false))
+            zxfuzz::noteTaken();
         if (size >= kCurrentHeader)
             sandbox.unpack(withChecksum(data, size, kCurrentHeader), false);
     }

@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <time.h>
 
 using narratortest::NarratorTest;
@@ -140,7 +143,28 @@ TEST(CommonFilesTest, TemporaryFileNameIsFreeAndInTheFolder)
     const std::wstring name = Common::GetTempFileName((dir.path() + QLatin1Char('/')).toStdWString(), L"zx", 0);
     EXPECT_TRUE(QString::fromStdWString(name).startsWith(dir.path() + QStringLiteral("/zx")));
     EXPECT_FALSE(Common::PathFileExists(name));
-    EXPECT_GE(Common::GetAvailMem(), 0.0);
+}
+
+// The free space of the file system that holds the home folder, in whole MiB, read through the
+// C++ library rather than the call under test.
+double freeMebibytesOfHome()
+{
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(QDir::homePath().toStdString(), error);
+    return error ? -1.0 : static_cast<double>(space.free / 1048576);
+}
+
+TEST(CommonFilesTest, AvailableMemoryIsTheFreeSpaceOfTheHomeFileSystem)
+{
+    const double before = freeMebibytesOfHome();
+    const double measured = Common::GetAvailMem();
+    const double after = freeMebibytesOfHome();
+    ASSERT_GT(before, 0.0);
+    // Other programs write to the disk meanwhile: the figure lies between the two readings,
+    // give or take a little.
+    const double slack = 16.0;
+    EXPECT_GE(measured, std::min(before, after) - slack);
+    EXPECT_LE(measured, std::max(before, after) + slack);
 }
 
 TEST(CommonToolTipTest, TitledAndPlainForms)

@@ -1,3 +1,4 @@
+#include "filepermissions.h"
 #include "platformsettings.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -58,6 +57,13 @@ std::vector<QStringList> historyEntries(const QString &path)
     return entries;
 }
 
+// Runs its program held to file permissions like an ordinary user, even when the tests run as root.
+class UnprivilegedProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { zxtest::dropFilePermissionOverrides(); }
+};
+
 class InstallerTest : public ::testing::Test
 {
 protected:
@@ -80,7 +86,7 @@ protected:
 
     QProcess *start(const QStringList &arguments)
     {
-        auto *process = new QProcess;
+        auto *process = new UnprivilegedProcess;
         m_processes.emplace_back(process);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(PlatformSettings::configVariable()), m_config);
@@ -112,18 +118,15 @@ TEST_F(InstallerTest, RefusesWhatIsNoReadablePackageAndRecordsNothing)
         QStringList arguments;
         int exitCode;
     };
-    std::vector<Case> cases = {
+    const QString locked = package(QStringLiteral("locked.pkg"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const Case cases[] = {
         {"no package", {}, 2},
         {"two packages", {package(QStringLiteral("a.pkg")), package(QStringLiteral("b.pkg"))}, 2},
         {"a missing file", {m_folder.filePath(QStringLiteral("missing.pkg"))}, 1},
         {"a folder", {m_folder.filePath(QStringLiteral("folder.pkg"))}, 1},
+        {"an unreadable file", {locked}, 1},
     };
-    // Permissions do not stop root from reading.
-    if (geteuid() != 0) {
-        const QString locked = package(QStringLiteral("locked.pkg"));
-        QFile::setPermissions(locked, QFileDevice::WriteOwner);
-        cases.push_back({"an unreadable file", {locked}, 1});
-    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.arguments), c.exitCode);

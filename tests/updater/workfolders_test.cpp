@@ -1,3 +1,4 @@
+#include "filepermissions.h"
 #include "platformconfig.h"
 #include "setupcommandline.h"
 #include "testenvironment.h"
@@ -120,17 +121,18 @@ TEST(WorkFoldersTest, DeleteDirGoesOnPastWhatItCannotRemoveAndSaysSo)
     const QString tree = scratch.filePath(QStringLiteral("tree"));
     makeFile(tree + QStringLiteral("/locked/inner.txt"), "x");
     makeFile(tree + QStringLiteral("/free.txt"), "x");
-    // A folder whose entries cannot be removed.
+    // A folder whose entries cannot be removed, even when the tests run as root.
     ASSERT_TRUE(QFile::setPermissions(tree + QStringLiteral("/locked"), QFile::ReadOwner | QFile::ExeOwner));
 
-    const bool removed = Comm::deleteDir(tree);
-    QFile::setPermissions(tree + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFileInfo::exists(tree + QStringLiteral("/locked/inner.txt"))) {
-        EXPECT_FALSE(removed);
-        EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/free.txt")));
-    } else {
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    bool removed = true;
+    {
+        const zxtest::FilePermissionsApply permissions;
+        removed = Comm::deleteDir(tree);
     }
+    QFile::setPermissions(tree + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/locked/inner.txt")));
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/free.txt")));
 }
 
 struct PackageTypeCase

@@ -1,5 +1,7 @@
+#include "../controlslot.h"
 #include "../tarnlibtestsupport.h"
 
+#include "baseimpl.h"
 #include "button.h"
 #include "buttonboxqt.h"
 #include "buttonimpl.h"
@@ -16,6 +18,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -123,19 +127,41 @@ TEST(ButtonConstruction, WrapsAnExistingButtonWithoutOwningIt)
 {
     QWidget parent;
     auto *existing = new QPushButton(QStringLiteral("Go"), &parent);
-    {
-        Button button(existing);
-        EXPECT_EQ(button.GetControlType(), 1);
-        EXPECT_EQ(button.GetPlatformWindow(), existing);
-        EXPECT_EQ(button.GetText(), L"Go");
-        int clicks = 0;
-        button.Clicked.Connect([&] { ++clicks; });
-        existing->click();
-        EXPECT_EQ(clicks, 1);
-    }
-    // The wrapper is gone; the button stays and clicks reach nothing.
+    tarnlibtest::ControlSlot<Button> button(existing);
+    EXPECT_EQ(button->GetControlType(), 1);
+    EXPECT_EQ(button->GetPlatformWindow(), existing);
+    EXPECT_EQ(button->GetText(), L"Go");
+    int clicks = 0;
+    button->Clicked.Connect([&] { ++clicks; });
     existing->click();
+    EXPECT_EQ(clicks, 1);
+    // The implementation may outlive the wrapper, as it does while a click's menu runs.
+    const std::shared_ptr<TarnLib::BaseImpl> implementation = button->GetBaseImpl();
+
+    // The wrapper is gone; the button stays and clicks reach nothing.
+    Button &successor = button.Replace();
+    successor.Clicked.Connect([&] { ++clicks; });
+    existing->click();
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(parent.findChild<QPushButton *>(), existing);
+}
+
+TEST(ButtonConstruction, PlacedWidgetOutlivingItsButtonCallsNothing)
+{
+    QWidget parent;
+    tarnlibtest::ControlSlot<Button> button;
+    ASSERT_TRUE(button->Create(&parent));
+    button->SetStyle(Button::StyleLink);
+    auto *widget = static_cast<ButtonQt *>(button->GetPlatformWindow());
+    const QString sheet = widget->styleSheet();
+
+    // A link button's widget rewrites its focus frame from its button's style on keyboard focus.
+    Button &successor = button.Replace();
+    successor.SetStyle(Button::StyleLink);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &focus);
+    EXPECT_EQ(widget->styleSheet(), sheet);
+    EXPECT_EQ(widget->Owner(), nullptr);
 }
 
 TEST_F(ButtonTest, ClickEmitsClickedOnce)
@@ -228,17 +254,40 @@ TEST_F(ButtonTest, IconAboveTextMovesTheTextIntoTheArrangement)
 
 TEST_F(ButtonTest, DefaultLookByHeightAndPlace)
 {
+    // The default looks with the text colour edited in, in the sheet editor's normal form. A button
+    // in a box hands the sheet to the box as it is, with its colons still escaped.
+    const QString lowRules = QStringLiteral(
+        "QPushButton { color: #123456; background-color: #ffffff; border-width: 1px; border-style: solid; "
+        "border-color: #c7c7c7; border-radius: 5px; } "
+        "QPushButton:hover { background-color: #ffffff; border-color: #c7c7c7; } "
+        "QPushButton:focus { color: #000000; background-color: #ffffff; border-color: #c7c7c7; } "
+        "QPushButton:disabled { color: #7f7f7f; background-color: #f7f7f7; border-color: #e0e0e0; } ");
+    const QString low = lowRules
+        + QStringLiteral("QPushButton:pressed { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                         "stop:0 #5ca5ff, stop:1 #0075ea); border-color: #2b90ff; } ");
+    const QString lowInABox = lowRules
+        + QStringLiteral("QPushButton:pressed { background-color: qlineargradient(x1\\u3A0, y1\\u3A0, x2\\u3A0, "
+                         "y2\\u3A1, stop\\u3A0 #5ca5ff, stop\\u3A1 #0075ea); border-color: #2b90ff; } ");
+    const QString tall = QStringLiteral(
+        "QPushButton { color: #123456; background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+        "stop:0 #e5e5e5, stop:1 #f7f7f7); border-width: 1px; border-style: solid; border-color: #afafaf; } "
+        "QPushButton:hover { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e5e5e5, "
+        "stop:1 #f7f7f7); border-color: #afafaf; } "
+        "QPushButton:focus { color: #000000; background-color: #e5e5e5; border-color: #afafaf; } "
+        "QPushButton:disabled { color: #c3c3c3; background-color: #ececec; border-color: #d6d6d6; } "
+        "QPushButton:pressed { background-color: #bfbfbf; } ");
     struct Case
     {
         const char *name;
         int height;
         bool inBox;
-        const QString &sheet;
+        // The widget's sheet, or for a button in a box the sheet it handed to the box.
+        QString sheet;
     };
     const Case cases[] = {
-        {"low", 24, false, ButtonSheets::DefaultLow()},
-        {"tall", 32, false, ButtonSheets::DefaultTall()},
-        {"tall in a box", 32, true, ButtonSheets::DefaultLow()},
+        {"under 31 pixels", 30, false, low},
+        {"31 pixels", 31, false, tall},
+        {"tall in a box", 32, true, lowInABox},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,8 +296,9 @@ TEST_F(ButtonTest, DefaultLookByHeightAndPlace)
         fresh.Create(c.inBox ? static_cast<QWidget *>(&box) : window.get());
         fresh.GetPlatformWindow()->resize(80, c.height);
         fresh.SetTextColor(0x123456);
-        const QString expected = StylesheetUtil::UpdateStylesheetProperty(c.sheet, "QPushButton", "color", "#123456");
-        EXPECT_EQ(fresh.Impl()->CurrentStyleSheet(), expected);
+        const QString applied
+            = c.inBox ? fresh.Impl()->CurrentStyleSheet() : fresh.GetPlatformWindow()->styleSheet();
+        EXPECT_EQ(applied, c.sheet);
     }
 }
 
@@ -569,18 +619,40 @@ TEST_F(ButtonTest, MenuArrowTakesTheTextColour)
 
 TEST_F(ButtonTest, LinkIsUnderlined)
 {
-    widget()->resize(120, 30);
+    // In DejaVu Sans at 14 pixels, "Details" is 48 pixels wide and its line 17 pixels high.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    widget()->setFont(font);
+    ASSERT_EQ(QFontMetrics(widget()->font()).horizontalAdvance("Details"), 48);
+    ASSERT_EQ(QFontMetrics(widget()->font()).height(), 17);
     button->SetText(L"Details");
     button->SetStyle(Button::StyleLink);
-    const QImage image = widget()->grab().toImage();
-    const QFontMetrics metrics(widget()->font());
-    const int textWidth = metrics.horizontalAdvance("Details");
-    const int y = std::min(30 - 3, (30 - metrics.height()) / 2 + metrics.height() + 1);
-    const int x = (120 - textWidth) / 2;
-    int dark = 0;
-    for (int i = x; i < x + textWidth; ++i)
-        dark += qGray(image.pixel(i, y)) < 128;
-    EXPECT_EQ(dark, textWidth);
+
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QPoint start;
+    };
+    const Case cases[] = {
+        {"a pixel below the centred line", {120, 30}, {36, 24}},
+        {"kept 3 pixels above the bottom", {100, 22}, {26, 19}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        widget()->resize(c.size);
+        QImage image(c.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        widget()->render(&image);
+        const int y = c.start.y();
+        int dark = 0;
+        for (int x = c.start.x(); x < c.start.x() + 48; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(dark, 48);
+        EXPECT_GE(qGray(image.pixel(c.start.x() - 1, y)), 128) << "the line starts where the text does";
+        EXPECT_GE(qGray(image.pixel(c.start.x() + 48, y)), 128) << "the line ends where the text does";
+        EXPECT_GE(qGray(image.pixel(c.start.x() + 24, y - 1)), 128) << "the line lies in its own row";
+    }
 }
 
 TEST_F(ButtonTest, MenuRunsAtTheBottomLeftCornerBeforeClicked)

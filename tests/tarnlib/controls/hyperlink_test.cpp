@@ -1,3 +1,5 @@
+#include "../controlslot.h"
+
 #include "hyperlinkelement.h"
 #include "hyperlinkelementqt.h"
 
@@ -233,13 +235,29 @@ TEST_F(HyperLinkTest, EmptyDisplayTextIsTakenFromTheWidget)
 
 TEST_F(HyperLinkTest, WidgetOutlivingItsControlStaysQuiet)
 {
+    tarnlibtest::ControlSlot<HyperLinkElement> gone;
+    gone->SetURL(L"zxtest://example/gone");
+    gone->SetText(L"Gone");
+    gone->SetColors(0xFF112233, 0xFF445566, 0xFF778899);
+    ASSERT_TRUE(gone->Create(&window));
+    QPointer<HyperLinkElementQt> w = static_cast<HyperLinkElementQt *>(gone->GetPlatformWindow());
+    w->setGeometry(10, 50, 200, 30);
     showWindow();
-    QPointer<HyperLinkElementQt> w = widget();
-    link.reset();
+    const QString shown = w->text();
+
+    HyperLinkElement &successor = gone.Replace();
+    int calls = 0;
+    successor.LinkActivated.Connect([&] { ++calls; });
     ASSERT_FALSE(w.isNull());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w, &enter);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 15));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(successor.GetVisited());
+    EXPECT_TRUE(successor.GetText().empty());
+    EXPECT_EQ(w->text(), shown);
     EXPECT_EQ(activations, 0);
 }
 

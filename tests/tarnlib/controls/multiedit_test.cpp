@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QMargins>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -168,24 +171,50 @@ TEST_F(MultiLineEditTest, Selection)
 
 TEST_F(MultiLineEditTest, AdaptiveHeightFollowsTheLines)
 {
-    auto expectedHeight = [this](int lines) {
-        const QMargins margins = widget()->contentsMargins();
-        return static_cast<int>(lines * QFontMetricsF(widget()->font()).lineSpacing()
-                                + 2 * (widget()->document()->documentMargin() + widget()->frameWidth())
-                                + margins.top() + margins.bottom());
-    };
+    // DejaVu Sans at 14 pixels has a line spacing of 16. A plain box frame is as wide as its line
+    // and makes contents margins of that width on every side.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    widget()->setFont(font);
+    ASSERT_EQ(QFontMetricsF(widget()->font()).lineSpacing(), 16.0);
+    widget()->setFrameStyle(QFrame::Box | QFrame::Plain);
     edit->SetStyle(MultiLineEdit::WrapLines, static_cast<MultiLineEdit::flag>(0));
-    edit->SetText(L"1\n2\n3");
-    edit->SetAdaptiveHeight(true);
-    EXPECT_EQ(widget()->height(), expectedHeight(3));
-    EXPECT_EQ(widget()->minimumHeight(), widget()->maximumHeight());
 
+    struct Case
+    {
+        const char *name;
+        const wchar_t *text;
+        qreal documentMargin;
+        int frame;
+        int height;
+    };
+    const Case cases[] = {
+        {"three lines", L"1\n2\n3", 4, 1, 60},
+        {"one line", L"1", 4, 1, 28},
+        {"five lines", L"1\n2\n3\n4\n5", 4, 1, 92},
+        {"the frame counts on both sides and in the margins", L"1\n2\n3", 4, 2, 64},
+        {"a fraction is cut off", L"1\n2\n3", 4.4, 1, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetAdaptiveHeight(false);
+        widget()->setLineWidth(c.frame);
+        ASSERT_EQ(widget()->frameWidth(), c.frame);
+        ASSERT_EQ(widget()->contentsMargins(), QMargins(c.frame, c.frame, c.frame, c.frame));
+        widget()->document()->setDocumentMargin(c.documentMargin);
+        edit->SetText(c.text);
+        edit->SetAdaptiveHeight(true);
+        EXPECT_EQ(widget()->height(), c.height);
+        EXPECT_EQ(widget()->minimumHeight(), c.height);
+        EXPECT_EQ(widget()->maximumHeight(), c.height);
+    }
+
+    widget()->document()->setDocumentMargin(4);
     edit->SetText(L"1\n2\n3\n4\n5");
-    EXPECT_EQ(widget()->height(), expectedHeight(5));
-
+    EXPECT_EQ(widget()->height(), 92) << "the height follows the text while the mode is on";
     edit->SetAdaptiveHeight(false);
     edit->SetText(L"1");
-    EXPECT_EQ(widget()->maximumHeight(), expectedHeight(5));
+    EXPECT_EQ(widget()->maximumHeight(), 92) << "turning the mode off keeps the last height";
 }
 
 TEST_F(MultiLineEditTest, FocusLossIsReported)

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QOperatingSystemVersion>
 #include <QPixmap>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,35 @@ const FontData *findFont(const std::vector<FontData> &fonts, const std::wstring 
     const auto it = std::find_if(fonts.begin(), fonts.end(),
                                  [&name](const FontData &font) { return font.faceName == name; });
     return it == fonts.end() ? nullptr : &*it;
+}
+
+// The system's version numbers as the system's own files state them, not through QSysInfo.
+QVector<int> systemVersion()
+{
+#ifdef Q_OS_MACOS
+    const QOperatingSystemVersion current = QOperatingSystemVersion::current();
+    return {current.majorVersion(), current.minorVersion()};
+#else
+    for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (!line.startsWith("VERSION_ID="))
+                continue;
+            QByteArray value = line.mid(int(qstrlen("VERSION_ID=")));
+            if (value.startsWith('"') && value.endsWith('"'))
+                value = value.mid(1, value.size() - 2);
+            QVector<int> numbers;
+            for (const QByteArray &part : value.split('.'))
+                numbers.append(part.toInt());
+            return numbers;
+        }
+        return {};
+    }
+    return {};
+#endif
 }
 
 } // namespace
@@ -136,11 +167,14 @@ TEST(TarnLibUtilsTest, SelectIconPrefersLaterSizeOfEqualWidth)
 
 TEST(TarnLibUtilsTest, OsInfoCarriesVersionBetweenZeros)
 {
+    const QVector<int> version = systemVersion();
+    if (version.isEmpty())
+        GTEST_SKIP() << "the system states no version";
     const OsInfo info = TarnLibUtils::GetOsInfo();
     EXPECT_EQ(info.platformId, 0);
+    EXPECT_EQ(info.majorVersion, version.value(0));
+    EXPECT_EQ(info.minorVersion, version.value(1));
     EXPECT_EQ(info.buildNumber, 0);
-    EXPECT_GE(info.majorVersion, 0);
-    EXPECT_GE(info.minorVersion, 0);
 }
 
 TEST(TarnLibUtilsTest, PluginVersionInfoReadsAllFour)
@@ -255,8 +289,12 @@ TEST(TarnLibUtilsTest, EnumFontsAppendsAndFlagsSymbolFonts)
 
 TEST(TarnLibUtilsTest, SystemFontsAreSorted)
 {
-    std::vector<FontData> fonts;
-    const bool listed = TarnLibUtils::GetSystemFonts(fonts, false);
-    EXPECT_EQ(listed, !fonts.empty());
+    // The entry already there sorts after every family, so only a sort moves it to the end.
+    std::vector<FontData> fonts(1);
+    fonts.front().faceName = L"zz kept";
+    ASSERT_TRUE(TarnLibUtils::GetSystemFonts(fonts, false));
+    // tools/install-deps.sh installs the DejaVu fonts.
+    EXPECT_NE(findFont(fonts, L"DejaVu Sans"), nullptr);
+    EXPECT_NE(findFont(fonts, L"zz kept"), nullptr);
     EXPECT_TRUE(std::is_sorted(fonts.begin(), fonts.end(), compareFontData));
 }

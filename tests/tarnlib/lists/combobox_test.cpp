@@ -1,3 +1,4 @@
+#include "../controlslot.h"
 #include "../tarnlibtestsupport.h"
 
 #include "combobox.h"
@@ -576,18 +577,31 @@ TEST_F(ComboBoxTest, DelegatePaintsSeparatorsAndHeaders)
 TEST(ComboBoxLifetime, WidgetOutlivingItsControlCallsNothing)
 {
     QWidget parent;
-    auto combo = std::make_shared<ComboBox>();
+    tarnlibtest::ControlSlot<ComboBox> combo;
     combo->Create(&parent);
     auto *widget = static_cast<ComboBoxQt *>(combo->GetWndPtr());
     combo->SetEditable(true);
     combo->AddItem(L"a", any());
     combo->AddItem(L"b", any());
+    combo->OnlyNumbers(true, 0, 1000);
     const std::shared_ptr<TarnLib::BaseImpl> implementation = combo->GetBaseImpl();
-    combo.reset();
+
+    ComboBox &successor = combo.Replace();
+    int calls = 0;
+    successor.CurrentIndexChanged.Connect([&](int) { ++calls; });
+    successor.EditTextChanged.Connect([&](const std::wstring &) { ++calls; });
+    successor.EditTextEdited.Connect([&](const std::wstring &) { ++calls; });
+    successor.EditTextReplaced.Connect([&](const std::wstring &, const std::wstring &) { ++calls; });
+    successor.TextPasted.Connect([&](const std::wstring &) { ++calls; });
+    successor.IndexSelectedByKey.Connect([&](int) { ++calls; });
 
     widget->setCurrentIndex(1);
     widget->setEditText(QStringLiteral("typed"));
+    EXPECT_EQ(widget->currentText(), QStringLiteral("typed")) << "the gone control's number filter is off";
     QTest::keyClick(widget, Qt::Key_Up);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(implementation->GetPtr(), widget);
 }
 

@@ -1,3 +1,6 @@
+#include "../controlslot.h"
+
+#include "baseimpl.h"
 #include "comboboxfs.h"
 #include "comboboxfsqt.h"
 #include "tarnlibobjectfactory.h"
@@ -283,16 +286,38 @@ TEST_F(ComboBoxFSTest, OpenListIsWideEnoughForEveryItem)
 TEST(ComboBoxFSLifetime, WidgetOutlivingItsControlCallsNothing)
 {
     QWidget parent;
-    auto combo = std::make_shared<ComboBoxFS>();
+    tarnlibtest::ControlSlot<ComboBoxFS> combo;
     combo->Create(&parent);
     auto *widget = static_cast<ComboBoxFSQt *>(combo->GetPlatformWindow());
     combo->InitComboBoxFS();
-    combo.reset();
+    // The implementation may outlive the control, as it does while a click's folder dialog runs.
+    const std::shared_ptr<TarnLib::BaseImpl> implementation = combo->GetBaseImpl();
+
+    ComboBoxFS &successor = combo.Replace();
+    int calls = 0;
+    successor.SelectionChanged.Connect([&](int) { ++calls; });
+    successor.ItemActivated.Connect([&](int) { ++calls; });
+    // The browse entry opens the folder dialog only while its control lives.
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    closer.start(0);
 
     widget->setCurrentIndex(1);
     emit widget->activated(1);
+    const int browse = widget->count() - 1;
+    widget->setCurrentIndex(browse);
+    emit widget->activated(browse);
     widget->clear();
     EXPECT_EQ(widget->count(), 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(implementation->GetPtr(), widget);
 }
 
 TEST(ComboBoxFSLifetime, UnplacedWidgetGoesWithTheControl)
