@@ -31,5 +31,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "fetchurl: cannot download " << arguments.at(1) << " to " << arguments.at(2) << '\n';
         return 1;
     }
+    if (!complete)
+        QTextStream(stderr) << "fetchurl: " << downloader.errorString() << '\n';
     return complete ? 0 : 1;
 }

@@ -54,9 +54,10 @@ int list(const QStringList &arguments)
     if (arguments.size() != 1)
         return usage();
     QVector<ZelpakEntry> entries;
-    const int result = CZX_Zelpak().ListEntries(arguments.at(0), entries);
+    CZX_Zelpak zelpak;
+    const int result = zelpak.ListEntries(arguments.at(0), entries);
     if (result != CZX_Zelpak::Unpacked)
-        return failed(QStringLiteral("cannot read %1 (result %2)").arg(arguments.at(0)).arg(result));
+        return failed(QStringLiteral("cannot read %1 (result %2): %3").arg(arguments.at(0)).arg(result).arg(zelpak.errorString()));
     QTextStream out(stdout);
     for (const ZelpakEntry &entry : qAsConst(entries))
         out << entry.size << '\t' << entry.name << '\n';
@@ -67,9 +68,10 @@ int unpack(const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return usage();
-    const int result = CZX_Zelpak().Unzip2(arguments.at(0), arguments.at(1));
+    CZX_Zelpak zelpak;
+    const int result = zelpak.Unzip2(arguments.at(0), arguments.at(1));
     if (result != CZX_Zelpak::Unpacked)
-        return failed(QStringLiteral("cannot unpack %1 (result %2)").arg(arguments.at(0)).arg(result));
+        return failed(QStringLiteral("cannot unpack %1 (result %2): %3").arg(arguments.at(0)).arg(result).arg(zelpak.errorString()));
     return 0;
 }
 

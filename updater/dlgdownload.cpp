@@ -224,8 +224,10 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 
 void DlgDownload::errorfinish(QString filePath)
 {
+    const auto *engine = qobject_cast<QHttpDownLoadS *>(sender());
+    const QString reason = engine ? engine->errorString() : QString();
     detachEngineEnds();
-    CUP_Log::PrintLog(QStringLiteral("download failed: ") + filePath);
+    CUP_Log::PrintLog(QStringLiteral("download failed: %1: %2").arg(filePath, reason));
     failModule();
 }
 

@@ -120,11 +120,18 @@ void DlgDownload::InstallZelpak(QString package, QString folder, bool checkReade
     emit SignalInstallProgress(m_strTitle, 0);
     // Unpacking a large package takes seconds: it runs away from the window.
     const QPointer<DlgDownload> alive(this);
-    const int unpacked = runOffGuiThread([package, folder] { return CZX_Zelpak().Unzip2(package, folder); });
+    QString reason;
+    const int unpacked = runOffGuiThread([package, folder, &reason] {
+        CZX_Zelpak zelpak;
+        const int result = zelpak.Unzip2(package, folder);
+        reason = zelpak.errorString();
+        return result;
+    });
     if (!alive)
         return;
     if (unpacked < 1) {
         qDebug() << "Uncompress Failed";
+        CUP_Log::PrintLog(QStringLiteral("cannot unpack %1: %2").arg(package, reason));
         QMessageBox::warning(nullptr, tr("Zelvar PDF Reader") + tr(" Updater"),
                              tr("Failed to extract the downloaded package. Please try again."), QMessageBox::Ok);
         failModule();

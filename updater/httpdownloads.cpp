@@ -119,13 +119,15 @@ bool QHttpDownLoadS::openTarget()
 {
     m_file.close();
     m_file.setFileName(m_filePath);
+    m_outcome = Outcome::Waiting;
+    m_errorString.clear();
     if (!m_file.open(QIODevice::Append | QIODevice::Unbuffered)) {
-        qDebug() << "Error:Cannot open file: " << m_filePath;
+        fail(Outcome::CannotOpenTarget, QStringLiteral("cannot open %1: %2").arg(m_filePath, m_file.errorString()));
         return false;
     }
     m_base = m_byteCounter ? qBound<qint64>(0, *m_byteCounter, m_file.size()) : 0;
     if (m_file.size() > m_base && !m_file.resize(m_base)) {
-        qDebug() << "Error:Cannot open file: " << m_filePath;
+        fail(Outcome::CannotOpenTarget, QStringLiteral("cannot cut %1 to %2 bytes: %3").arg(m_filePath).arg(m_base).arg(m_file.errorString()));
         m_file.close();
         return false;
     }
@@ -144,10 +146,6 @@ void QHttpDownLoadS::sendRequest()
     if (m_byteCounter)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_base) + '-');
 
-    m_statusChecked = false;
-    m_statusOk = false;
-    m_networkError = false;
-    m_writeFailed = false;
     m_reply = m_manager->get(request);
     m_reply->setReadBufferSize(kReadBuffer);
     connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownLoadS::readyRead);
@@ -177,10 +175,9 @@ bool QHttpDownLoadS::refuseOversized(qint64 incoming)
     const qint64 announced = announcedTotal();
     if (announced <= m_maxSize && m_received + incoming <= m_maxSize)
         return false;
-    CUP_Log::PrintLog(QStringLiteral("the answer for %1 is larger than %2 bytes; it is refused")
-                          .arg(m_filePath)
-                          .arg(m_maxSize));
-    m_networkError = true;
+    fail(Outcome::TooLarge, QStringLiteral("the answer for %1 is larger than %2 bytes; it is refused")
+                                .arg(m_filePath)
+                                .arg(m_maxSize));
     emit error_network();
     abortTransfer();
     return true;
@@ -190,11 +187,9 @@ bool QHttpDownLoadS::bodyAccepted()
 {
     if (!m_reply)
         return true;
-    if (!m_statusChecked) {
-        m_statusChecked = true;
-        m_statusOk = statusAccepted();
-    }
-    return m_statusOk && !m_writeFailed;
+    if (m_outcome == Outcome::Waiting && statusAccepted())
+        m_outcome = Outcome::Receiving;
+    return m_outcome == Outcome::Receiving || m_outcome == Outcome::ConnectionLost;
 }
 
 bool QHttpDownLoadS::statusAccepted()
@@ -207,10 +202,10 @@ bool QHttpDownLoadS::statusAccepted()
     }
     if (status == 206 && m_byteCounter && contentRangeStart(m_reply->rawHeader("Content-Range")) == m_base)
         return true;
-    CUP_Log::PrintLog(QStringLiteral("download of %1 refused: HTTP status %2, Content-Range \"%3\"")
-                          .arg(m_url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
-                          .arg(status)
-                          .arg(QString::fromLatin1(m_reply->rawHeader("Content-Range"))));
+    fail(Outcome::Refused, QStringLiteral("download of %1 refused: HTTP status %2, Content-Range \"%3\"")
+                               .arg(m_url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
+                               .arg(status)
+                               .arg(QString::fromLatin1(m_reply->rawHeader("Content-Range"))));
     return false;
 }
 
@@ -232,8 +227,7 @@ bool QHttpDownLoadS::writeBody(const QByteArray &data)
         m_received += data.size();
         return true;
     }
-    CUP_Log::PrintLog(QStringLiteral("cannot write %1: %2").arg(m_filePath, m_file.errorString()));
-    m_writeFailed = true;
+    fail(Outcome::WriteFailed, QStringLiteral("cannot write %1: %2").arg(m_filePath, m_file.errorString()));
     abortTransfer();
     return false;
 }
@@ -259,7 +253,16 @@ void QHttpDownLoadS::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 void QHttpDownLoadS::slotError(QNetworkReply::NetworkError errorCode)
 {
     qDebug() << "error:" << errorCode;
-    m_networkError = true;
+    // An answer that came is judged first: an HTTP error is refused for its status, which says more
+    // than the reply's error, and the bytes of an accepted one keep arriving until the reply ends.
+    // A redirect is no answer: the reply's error says why it was not followed.
+    const QVariant status = m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    if (status.isValid() && status.toInt() / 100 != 3)
+        bodyAccepted();
+    fail(m_outcome == Outcome::Receiving ? Outcome::ConnectionLost : Outcome::NetworkError,
+         QStringLiteral("download of %1 failed: %2")
+             .arg(m_url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                  m_reply ? m_reply->errorString() : QString::number(errorCode)));
     emit error_network();
 }
 
@@ -276,11 +279,10 @@ void QHttpDownLoadS::replyFinished()
         return;
     if (cutShort()) {
         // Qt can end a reply whose connection closed early without an error of its own.
-        CUP_Log::PrintLog(QStringLiteral("the connection for %1 closed after %2 of %3 bytes")
-                              .arg(m_filePath)
-                              .arg(m_received)
-                              .arg(announcedTotal()));
-        m_networkError = true;
+        fail(Outcome::CutShort, QStringLiteral("the connection for %1 closed after %2 of %3 bytes")
+                                    .arg(m_filePath)
+                                    .arg(m_received)
+                                    .arg(announcedTotal()));
         emit error_network();
     }
     endTransfer(isComplete());
@@ -297,7 +299,7 @@ qint64 QHttpDownLoadS::announcedTotal() const
 
 bool QHttpDownLoadS::cutShort() const
 {
-    if (m_networkError || !m_statusOk || m_writeFailed)
+    if (m_outcome != Outcome::Receiving)
         return false;
     const qint64 total = announcedTotal();
     return total > 0 && m_received < total;
@@ -305,7 +307,7 @@ bool QHttpDownLoadS::cutShort() const
 
 bool QHttpDownLoadS::isComplete() const
 {
-    if (m_networkError || !m_statusOk || m_writeFailed)
+    if (m_outcome != Outcome::Receiving)
         return false;
     const qint64 total = announcedTotal();
     return total <= 0 || m_received == total;
@@ -316,7 +318,7 @@ void QHttpDownLoadS::slotsHasHttpReponse()
     qDebug() << "slotsHasHttpReponse:" << m_hasResponse;
     if (m_hasResponse || !m_reply)
         return;
-    CUP_Log::PrintLog(QStringLiteral("no answer for %1 within %2 ms").arg(m_filePath).arg(m_responseTimer->interval()));
+    fail(Outcome::NoAnswer, QStringLiteral("no answer for %1 within %2 ms").arg(m_filePath).arg(m_responseTimer->interval()));
     abortTransfer();
 }
 
@@ -340,10 +342,10 @@ void QHttpDownLoadS::timerEvent(QTimerEvent *event)
         m_stallForgiven = false;
         return;
     }
-    CUP_Log::PrintLog(QStringLiteral("the download of %1 stalled: %2 bytes in %3 ms")
-                          .arg(m_filePath)
-                          .arg(moved)
-                          .arg(m_stallInterval));
+    fail(Outcome::Stalled, QStringLiteral("the download of %1 stalled: %2 bytes in %3 ms")
+                               .arg(m_filePath)
+                               .arg(moved)
+                               .arg(m_stallInterval));
     abortTransfer();
 }
 
@@ -364,11 +366,35 @@ void QHttpDownLoadS::endTransfer(bool complete)
     if (m_byteCounter)
         *m_byteCounter = m_received;
     if (!complete) {
-        CUP_Log::PrintLog(QStringLiteral("replyFinished bytesReceived:%1, bytesTotal:%2").arg(m_received).arg(m_total));
+        // A reply that ended without one of the reasons above ended short of its length.
+        fail(Outcome::CutShort, QStringLiteral("the download of %1 ended after %2 of %3 bytes")
+                                    .arg(m_filePath)
+                                    .arg(m_received)
+                                    .arg(announcedTotal()));
+        CUP_Log::PrintLog(QStringLiteral("replyFinished bytesReceived:%1, bytesTotal:%2: %3")
+                              .arg(m_received)
+                              .arg(m_total)
+                              .arg(m_errorString));
         emit errorfinish(m_filePath);
         return;
     }
+    m_outcome = Outcome::Complete;
     emit oneDownLoadFinish(m_filePath);
+}
+
+bool QHttpDownLoadS::failed() const
+{
+    return m_outcome != Outcome::Waiting && m_outcome != Outcome::Receiving && m_outcome != Outcome::Complete;
+}
+
+// The first failure is the reason: what follows from it (an abort, a short body) is no new one.
+void QHttpDownLoadS::fail(Outcome outcome, const QString &reason)
+{
+    if (failed())
+        return;
+    m_outcome = outcome;
+    m_errorString = reason;
+    CUP_Log::PrintLog(reason);
 }
 
 void QHttpDownLoadS::releaseReply()

@@ -51,6 +51,26 @@ public:
     // An answer announced or grown larger than this fails as a network error; 0 (the default) sets no limit.
     void setMaximumSize(qint64 bytes);
 
+    // Where the transfer under way stands, or how the last one ended.
+    enum class Outcome {
+        Waiting,   // no answer seen yet
+        Receiving, // the answer is the file and arrives
+        Complete,
+        CannotOpenTarget,
+        Refused,      // the answer is not the file: an HTTP error or a wrong part
+        NetworkError, // the reply reported an error before an answer: refused connection, TLS, redirects
+        ConnectionLost, // the reply reported an error while the file arrived
+        CutShort,     // the connection closed before the announced length
+        TooLarge,
+        WriteFailed,
+        NoAnswer,
+        Stalled,
+    };
+
+    Outcome outcome() const { return m_outcome; }
+    // Why the last transfer failed; empty while none has.
+    QString errorString() const { return m_errorString; }
+
     // Follow HTTP redirects; set before the first start.
     bool m_bFollowRedirects = false;
 
@@ -75,6 +95,8 @@ private:
     void sendRequest();
     bool bodyAccepted();
     bool statusAccepted();
+    bool failed() const;
+    void fail(Outcome outcome, const QString &reason);
     void restartFromZero();
     bool writeBody(const QByteArray &data);
     bool refuseOversized(qint64 incoming);
@@ -107,8 +129,6 @@ private:
 
     // The transfer under way.
     qint64 m_base = 0; // bytes of the target that this transfer continues
-    bool m_statusChecked = false;
-    bool m_statusOk = false;
-    bool m_networkError = false;
-    bool m_writeFailed = false;
+    Outcome m_outcome = Outcome::Waiting;
+    QString m_errorString;
 };

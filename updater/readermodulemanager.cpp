@@ -229,6 +229,8 @@ void CReaderModuleManager::errorfinish(QString)
 {
     if (isLateQueryEnd())
         return;
+    if (const auto *engine = qobject_cast<QHttpDownLoadS *>(sender()))
+        CUP_Log::PrintLog(QStringLiteral("the update query failed: ") + engine->errorString());
     QMessageBox::warning(nullptr, tr("Zelvar PDF Reader"),
                          tr("Cannot connect to the server. Please check your network connection."),
                          QMessageBox::Ok);

@@ -48,10 +48,16 @@ public:
     // Decodes an LZMA-alone file that states its unpacked size into a new file.
     bool UnzipFileToFile(const QString &input, const QString &output);
 
+    // Why the last call failed; empty after one that succeeded.
+    QString errorString() const { return m_errorString; }
+
     // MSB-first CRC with the given generator, initial value 0 and no final XOR.
     static quint64 RunCRC32(const unsigned char *data, size_t length, quint32 polynomial);
     static void BuildTable64(quint32 polynomial, quint64 table[256]);
     // The same loop without keeping values to 32 bits, so cells carry higher bits.
     static void BuildTable32(quint32 polynomial, quint64 table[256]);
     static bool MyReadFile(FILE *file, void *buffer, size_t count);
+
+private:
+    QString m_errorString;
 };

@@ -247,6 +247,15 @@ TEST_F(NginxDownloadTest, ServerWithoutATrustedCertificateIsRefused)
 // Against the fault server.
 
 const int kStallInterval = 100;
+
+void expectReason(const QHttpDownLoadS &downloader, const char *text)
+{
+    const std::string reason = downloader.errorString().toStdString();
+    if (text)
+        EXPECT_NE(reason.find(text), std::string::npos) << "reason: " << reason;
+    else
+        EXPECT_EQ(reason, "");
+}
 const int kResponseTimeout = 300;
 
 struct FaultCase
@@ -259,21 +268,26 @@ struct FaultCase
     bool complete;
     bool networkError;
     qint64 fileSize; // what the target holds at the end; -1: the whole body
+    QHttpDownLoadS::Outcome outcome;
+    const char *reason; // a part of errorString(); nullptr: empty
 };
+
+using Outcome = QHttpDownLoadS::Outcome;
 
 const qint64 kBodySize = 200 * 1024 + 5;
 const qint64 kCut = 70 * 1024;
 
 const FaultCase kFaultCases[] = {
-    {"refused", FaultServer::Fault::None, true, -1, false, false, true, 0},
-    {"not_found", FaultServer::Fault::NotFound, false, -1, false, false, true, 0},
-    {"not_found_keeps_resumed_bytes", FaultServer::Fault::NotFound, false, 1000, true, false, true, 1000},
-    {"drop_midway", FaultServer::Fault::DropMidway, false, 0, true, false, true, kCut},
-    {"stall_midway", FaultServer::Fault::StallMidway, false, -1, false, false, false, kCut},
-    {"silent", FaultServer::Fault::Silent, false, -1, false, false, false, 0},
-    {"range_ignored_restarts", FaultServer::Fault::IgnoreRange, false, 5000, false, true, false, -1},
-    {"range_honoured", FaultServer::Fault::None, false, 5000, true, true, false, -1},
-    {"no_length", FaultServer::Fault::NoLength, false, -1, false, true, false, -1},
+    {"refused", FaultServer::Fault::None, true, -1, false, false, true, 0, Outcome::NetworkError, "Connection refused"},
+    {"not_found", FaultServer::Fault::NotFound, false, -1, false, false, true, 0, Outcome::Refused, "HTTP status 404"},
+    {"not_found_keeps_resumed_bytes", FaultServer::Fault::NotFound, false, 1000, true, false, true, 1000, Outcome::Refused,
+     "HTTP status 404"},
+    {"drop_midway", FaultServer::Fault::DropMidway, false, 0, true, false, true, kCut, Outcome::ConnectionLost, "Connection closed"},
+    {"stall_midway", FaultServer::Fault::StallMidway, false, -1, false, false, false, kCut, Outcome::Stalled, "stalled"},
+    {"silent", FaultServer::Fault::Silent, false, -1, false, false, false, 0, Outcome::Stalled, "stalled: 0 bytes"},
+    {"range_ignored_restarts", FaultServer::Fault::IgnoreRange, false, 5000, false, true, false, -1, Outcome::Complete, nullptr},
+    {"range_honoured", FaultServer::Fault::None, false, 5000, true, true, false, -1, Outcome::Complete, nullptr},
+    {"no_length", FaultServer::Fault::NoLength, false, -1, false, true, false, -1, Outcome::Complete, nullptr},
 };
 
 class FaultDownloadTest : public ::testing::TestWithParam<std::tuple<FaultCase, bool>>
@@ -323,6 +337,8 @@ TEST_P(FaultDownloadTest, EndsOnceWithTheRightSignal)
     EXPECT_EQ(signals_.finished.count(), row.complete ? 1 : 0);
     EXPECT_EQ(signals_.failed.count(), row.complete ? 0 : 1);
     EXPECT_EQ(signals_.networkErrors.count(), row.networkError ? 1 : 0);
+    EXPECT_EQ(downloader.outcome(), row.outcome);
+    expectReason(downloader, row.reason);
     const QByteArray file = readFile(m_target);
     const qint64 expectedSize = row.fileSize < 0 ? m_body.size() : row.fileSize;
     EXPECT_EQ(file.size(), expectedSize);
@@ -421,6 +437,8 @@ TEST_F(DownloaderTest, ShortWriteFails)
     EXPECT_EQ(signals_.finished.count(), 0);
     EXPECT_EQ(signals_.failed.count(), 1);
     EXPECT_LE(QFile(m_target).size(), 10000);
+    EXPECT_EQ(downloader.outcome(), Outcome::WriteFailed);
+    expectReason(downloader, "cannot write");
 }
 
 TEST_F(DownloaderTest, TransferThatMovesTooFewBytesPerPeriodStalls)
@@ -449,7 +467,23 @@ TEST_F(DownloaderTest, TransferThatMovesTooFewBytesPerPeriodStalls)
         EXPECT_EQ(signals_.finished.count(), row.complete ? 1 : 0);
         EXPECT_EQ(signals_.failed.count(), row.complete ? 0 : 1);
         EXPECT_EQ(signals_.networkErrors.count(), 0);
+        EXPECT_EQ(downloader.outcome(), row.complete ? Outcome::Complete : Outcome::Stalled);
+        expectReason(downloader, row.complete ? nullptr : "stalled");
     }
+}
+
+TEST_F(DownloaderTest, ServerThatNeverAnswersTimesOut)
+{
+    m_server.setFault(FaultServer::Fault::Silent);
+    QHttpDownLoadS downloader(nullptr, nullptr, nullptr, nullptr);
+    downloader.setStallInterval(60000);
+    downloader.setResponseTimeout(kResponseTimeout);
+    EndSignals signals_(downloader);
+    ASSERT_TRUE(downloader.setUrlAndFilePath(m_server.url(QStringLiteral("/file.bin")), m_target));
+    ASSERT_TRUE(downloader.startDownLoads(true));
+    EXPECT_EQ(signals_.failed.count(), 1);
+    EXPECT_EQ(downloader.outcome(), Outcome::NoAnswer);
+    expectReason(downloader, "no answer for");
 }
 
 TEST_F(DownloaderTest, AnswerBeyondTheLimitIsANetworkError)
@@ -483,6 +517,8 @@ TEST_F(DownloaderTest, AnswerBeyondTheLimitIsANetworkError)
             EXPECT_EQ(signals_.failed.count(), row.complete ? 0 : 1);
             EXPECT_EQ(signals_.networkErrors.count(), row.complete ? 0 : 1);
             EXPECT_LE(QFile(m_target).size(), row.complete ? bodySize : row.limit);
+            EXPECT_EQ(downloader.outcome(), row.complete ? Outcome::Complete : Outcome::TooLarge);
+            expectReason(downloader, row.complete ? nullptr : "is larger than");
         }
     }
 }
@@ -571,6 +607,24 @@ TEST(DownloaderTargetTest, TargetThatCannotBeOpenedSendsNothing)
     QTest::qWait(100);
     EXPECT_EQ(signals_.ends(), 0);
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(downloader.outcome(), Outcome::CannotOpenTarget);
+    expectReason(downloader, "cannot open /nonexistent-folder/target.bin");
+}
+
+TEST(DownloaderTargetTest, RedirectLoopFailsWithItsReason)
+{
+    QTemporaryDir folder;
+    FaultServer server;
+    server.setFault(FaultServer::Fault::RedirectLoop);
+    ASSERT_TRUE(server.listen());
+    QHttpDownLoadS downloader(nullptr, nullptr, nullptr, nullptr);
+    downloader.m_bFollowRedirects = true;
+    EndSignals signals_(downloader);
+    ASSERT_TRUE(downloader.setUrlAndFilePath(server.url(QStringLiteral("/file.bin")), folder.filePath(QStringLiteral("t.bin"))));
+    ASSERT_TRUE(downloader.startDownLoads(true));
+    EXPECT_EQ(signals_.failed.count(), 1);
+    EXPECT_EQ(downloader.outcome(), Outcome::NetworkError);
+    expectReason(downloader, "redirect");
 }
 
 } // namespace

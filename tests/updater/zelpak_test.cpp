@@ -131,7 +131,17 @@ protected:
     int unpackBytes(const QByteArray &package)
     {
         writeFile(path(QStringLiteral("p.zelpak")), package);
-        return CZX_Zelpak().Unzip2(path(QStringLiteral("p.zelpak")), path(QStringLiteral("out")));
+        return m_zelpak.Unzip2(path(QStringLiteral("p.zelpak")), path(QStringLiteral("out")));
+    }
+
+    // The last unpack's reason holds the text, or is empty when it was meant to succeed.
+    void expectReason(const char *text) const
+    {
+        const std::string reason = m_zelpak.errorString().toStdString();
+        if (text)
+            EXPECT_NE(reason.find(text), std::string::npos) << "reason: " << reason;
+        else
+            EXPECT_EQ(reason, "");
     }
 
     int unpackItems(const std::vector<Item> &items) { return unpackBytes(packageBytes(items)); }
@@ -139,6 +149,7 @@ protected:
     bool outExists() const { return QFileInfo::exists(path(QStringLiteral("out"))); }
 
     QTemporaryDir m_root;
+    CZX_Zelpak m_zelpak;
 };
 
 TEST(ZelpakChecksumTest, KnownValuesAndPiecewiseFeeding)
@@ -217,26 +228,33 @@ TEST_F(ZelpakTest, PackageLevelFailures)
         const char *what;
         std::function<QByteArray()> bytes;
         int expected;
+        const char *reason;
     } cases[] = {
-        {"empty file", [] { return QByteArray(); }, CZX_Zelpak::BadMagic},
-        {"shorter than the magic", [] { return QByteArray("\x25\x06\x78", 3); }, CZX_Zelpak::BadMagic},
-        {"wrong magic", [&] { QByteArray b = good; b[3] = 0x18; return b; }, CZX_Zelpak::BadMagic},
-        {"header cut short", [&] { return good.left(10); }, CZX_Zelpak::BadChecksum},
-        {"changed stream byte", [&] { QByteArray b = good; b[kHeaderSize + 20] = char(b[kHeaderSize + 20] ^ 1); return b; }, CZX_Zelpak::BadChecksum},
-        {"changed directory byte", [&] { QByteArray b = good; b[b.size() - 1] = char(b[b.size() - 1] ^ 1); return b; }, CZX_Zelpak::BadChecksum},
+        {"empty file", [] { return QByteArray(); }, CZX_Zelpak::BadMagic, "is not a Zelpak package"},
+        {"shorter than the magic", [] { return QByteArray("\x25\x06\x78", 3); }, CZX_Zelpak::BadMagic, "is not a Zelpak package"},
+        {"wrong magic", [&] { QByteArray b = good; b[3] = 0x18; return b; }, CZX_Zelpak::BadMagic, "is not a Zelpak package"},
+        {"header cut short", [&] { return good.left(10); }, CZX_Zelpak::BadChecksum, "header of"},
+        {"changed stream byte", [&] { QByteArray b = good; b[kHeaderSize + 20] = char(b[kHeaderSize + 20] ^ 1); return b; }, CZX_Zelpak::BadChecksum,
+         "the checksum of"},
+        {"changed directory byte", [&] { QByteArray b = good; b[b.size() - 1] = char(b[b.size() - 1] ^ 1); return b; }, CZX_Zelpak::BadChecksum,
+         "the checksum of"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(unpackBytes(c.bytes()), c.expected) << c.what;
-        EXPECT_FALSE(outExists()) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(unpackBytes(c.bytes()), c.expected);
+        expectReason(c.reason);
+        EXPECT_FALSE(outExists());
     }
 }
 
 TEST_F(ZelpakTest, PackageThatCannotBeOpened)
 {
     const QString out = path(QStringLiteral("out"));
-    EXPECT_EQ(CZX_Zelpak().Unzip2(path(QStringLiteral("missing.zelpak")), out), CZX_Zelpak::CannotOpenPackage);
+    EXPECT_EQ(m_zelpak.Unzip2(path(QStringLiteral("missing.zelpak")), out), CZX_Zelpak::CannotOpenPackage);
+    expectReason("No such file or directory");
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.zelpak"))));
-    EXPECT_EQ(CZX_Zelpak().Unzip2(path(QStringLiteral("folder.zelpak")), out), CZX_Zelpak::CannotOpenPackage);
+    EXPECT_EQ(m_zelpak.Unzip2(path(QStringLiteral("folder.zelpak")), out), CZX_Zelpak::CannotOpenPackage);
+    expectReason("not a regular file");
     EXPECT_FALSE(outExists());
 }
 
@@ -250,6 +268,7 @@ TEST_F(ZelpakTest, EntryKinds)
         std::vector<Item> items;
         int expected;
         Tree tree;
+        const char *reason = nullptr;
     } cases[] = {
         {"no entries", {}, CZX_Zelpak::Unpacked, {}},
         {"back-slash folder", {{"Lib\\", "", true}, {"Lib\\Tool.pkg", tool, false}}, CZX_Zelpak::Unpacked,
@@ -258,14 +277,16 @@ TEST_F(ZelpakTest, EntryKinds)
          {{"Lib/", ""}, {"Lib/Tool.pkg", tool.toStdString()}}},
         {"empty files", {{"a", "", false}, {"b.txt", "b", false}, {"c", "", false}}, CZX_Zelpak::Unpacked,
          {{"a", ""}, {"b.txt", "b"}, {"c", ""}}},
-        {"file in a folder not made", {{"Lib\\Tool.pkg", tool, false}}, CZX_Zelpak::EntryFailed, {}},
-        {"empty name", {{"", "data", false}}, CZX_Zelpak::EntryFailed, {}},
-        {"folder name with data", {{"Lib\\", "data", false}}, CZX_Zelpak::EntryFailed, {}},
+        {"file in a folder not made", {{"Lib\\Tool.pkg", tool, false}}, CZX_Zelpak::EntryFailed, {},
+         "Lib/Tool.pkg: No such file or directory"},
+        {"empty name", {{"", "data", false}}, CZX_Zelpak::EntryFailed, {}, "has no name"},
+        {"folder name with data", {{"Lib\\", "data", false}}, CZX_Zelpak::EntryFailed, {}, "names a folder but holds data"},
         {"same name twice", {{"a.txt", "first and longer", false}, {"a.txt", "second", false}}, CZX_Zelpak::Unpacked,
          {{"a.txt", "second"}}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(unpackItems(c.items), c.expected) << c.what;
+        expectReason(c.reason);
         EXPECT_EQ(snapshot(path(QStringLiteral("out"))), c.tree) << c.what;
         EXPECT_EQ(outExists(), !c.tree.empty()) << c.what;
         QDir(path(QStringLiteral("out"))).removeRecursively();
@@ -295,7 +316,8 @@ TEST_F(ZelpakTest, NamesThatLeaveTheFolderRefuseThePackage)
         const bool folder = name.endsWith('\\') || name.endsWith('/');
         writeFile(path(QStringLiteral("p.zelpak")),
                   packageBytes({{"sub\\", "", true}, {"good.txt", "good", false}, {name, folder ? "" : "evil", folder}}));
-        EXPECT_EQ(CZX_Zelpak().Unzip2(path(QStringLiteral("p.zelpak")), out), CZX_Zelpak::EntryFailed) << name.toStdString();
+        EXPECT_EQ(m_zelpak.Unzip2(path(QStringLiteral("p.zelpak")), out), CZX_Zelpak::EntryFailed) << name.toStdString();
+        expectReason("leaves the destination folder");
         EXPECT_EQ(snapshot(m_root.path()), (std::map<std::string, std::string>{{"jail/", ""}, {"p.zelpak", readFile(path(QStringLiteral("p.zelpak"))).toStdString()}}))
             << name.toStdString();
     }
@@ -313,27 +335,31 @@ TEST_F(ZelpakTest, DamagedStreamOrDirectoryLeavesNothing)
         const char *what;
         std::function<void(QByteArray &)> damage;
         int expected;
+        const char *reason;
     } cases[] = {
         {"stream cut short", [&](QByteArray &b) { b.remove(streamEnd - 200, 200); setField32(b, 16, quint32(streamLength(b) - 200)); },
-         CZX_Zelpak::BadStream},
-        {"stream length past the end", [](QByteArray &b) { setField32(b, 16, quint32(b.size())); }, CZX_Zelpak::BadStream},
+         CZX_Zelpak::BadStream, "the LZMA stream is cut short"},
+        {"stream length past the end", [](QByteArray &b) { setField32(b, 16, quint32(b.size())); }, CZX_Zelpak::BadStream,
+         "reaches past its end"},
         {"range coder does not start with zero", [](QByteArray &b) { b[kHeaderSize + kStreamHeaderSize] = char(0x80); },
-         CZX_Zelpak::BadStream},
+         CZX_Zelpak::BadStream, "the LZMA stream is damaged"},
         {"unpacked size not stated", [](QByteArray &b) { b.replace(kHeaderSize + 5, 8, QByteArray(8, char(0xff))); },
-         CZX_Zelpak::BadStream},
-        {"stream stating more than it holds", [](QByteArray &b) { b[kHeaderSize + 5 + 4] = 1; }, CZX_Zelpak::EntryFailed},
+         CZX_Zelpak::BadStream, "does not state its unpacked size"},
+        {"stream stating more than it holds", [](QByteArray &b) { b[kHeaderSize + 5 + 4] = 1; }, CZX_Zelpak::EntryFailed,
+         "the directory names"},
         {"directory claims more data", [&](QByteArray &b) { setField32(b, lastSize, field32(b, lastSize) + 1); },
-         CZX_Zelpak::EntryFailed},
+         CZX_Zelpak::EntryFailed, "the directory names"},
         {"directory claims less data", [&](QByteArray &b) { setField32(b, lastSize, field32(b, lastSize) - 1); },
-         CZX_Zelpak::EntryFailed},
-        {"directory cut short", [](QByteArray &b) { b.chop(2); }, CZX_Zelpak::EntryFailed},
-        {"directory missing", [&](QByteArray &b) { b.truncate(streamEnd); }, CZX_Zelpak::EntryFailed},
+         CZX_Zelpak::EntryFailed, "the directory names"},
+        {"directory cut short", [](QByteArray &b) { b.chop(2); }, CZX_Zelpak::EntryFailed, "the directory is cut short"},
+        {"directory missing", [&](QByteArray &b) { b.truncate(streamEnd); }, CZX_Zelpak::EntryFailed, "has no directory"},
     };
     for (const auto &c : cases) {
         QByteArray damaged = good;
         c.damage(damaged);
         refreshChecksum(damaged);
         EXPECT_EQ(unpackBytes(damaged), c.expected) << c.what;
+        expectReason(c.reason);
         EXPECT_FALSE(outExists()) << c.what;
     }
 }
@@ -370,6 +396,7 @@ TEST_F(ZelpakTest, DecoderMemoryIsLimited)
         }
         qputenv(PlatformSettings::configVariable(), config.toLocal8Bit());
         EXPECT_EQ(unpackBytes(c.package), c.expected);
+        expectReason(c.expected == CZX_Zelpak::Unpacked ? nullptr : "needs more memory than");
         qunsetenv(PlatformSettings::configVariable());
         EXPECT_EQ(outExists(), c.expected == CZX_Zelpak::Unpacked);
         QDir(path(QStringLiteral("out"))).removeRecursively();
@@ -388,11 +415,12 @@ TEST_F(ZelpakTest, ShortWriteFailsAndLeavesNothing)
     rlimit limited = saved;
     limited.rlim_cur = 1024 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int result = CZX_Zelpak().Unzip2(path(QStringLiteral("p.zelpak")), path(QStringLiteral("out")));
+    const int result = m_zelpak.Unzip2(path(QStringLiteral("p.zelpak")), path(QStringLiteral("out")));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_EQ(result, CZX_Zelpak::EntryFailed);
+    expectReason("large.bin: File too large");
     EXPECT_FALSE(outExists());
 }
 
@@ -408,20 +436,23 @@ TEST_F(ZelpakTest, DecodingAStreamFile)
         const char *what;
         QByteArray input;
         bool decoded;
+        const char *reason;
     } cases[] = {
-        {"whole stream", stream, true},
-        {"cut short", stream.left(stream.size() - 100), false},
-        {"header only", stream.left(kStreamHeaderSize), false},
-        {"shorter than its header", stream.left(5), false},
+        {"whole stream", stream, true, nullptr},
+        {"cut short", stream.left(stream.size() - 100), false, "the LZMA stream is cut short"},
+        {"header only", stream.left(kStreamHeaderSize), false, "the LZMA stream is cut short"},
+        {"shorter than its header", stream.left(5), false, "the LZMA stream header is cut short"},
     };
     for (const auto &c : cases) {
         writeFile(input, c.input);
-        EXPECT_EQ(CZX_Zelpak().UnzipFileToFile(input, output), c.decoded) << c.what;
+        EXPECT_EQ(m_zelpak.UnzipFileToFile(input, output), c.decoded) << c.what;
+        expectReason(c.reason);
         EXPECT_EQ(readFile(output), c.decoded ? data : QByteArray()) << c.what;
         EXPECT_EQ(QFileInfo::exists(output), c.decoded) << c.what;
         QFile::remove(output);
     }
-    EXPECT_FALSE(CZX_Zelpak().UnzipFileToFile(path(QStringLiteral("missing.lzma")), output));
+    EXPECT_FALSE(m_zelpak.UnzipFileToFile(path(QStringLiteral("missing.lzma")), output));
+    expectReason("No such file or directory");
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
