@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -19,19 +20,17 @@ QPen line(const QColor &colour, qreal width = 1.4)
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Draws the closed outline through the corners, filled with the painter's brush.
+void polygon(QPainter &p, std::initializer_list<QPointF> corners)
+{
+    p.drawPolygon(corners.begin(), int(corners.size()));
+}
+
 void speaker(QPainter &p, const QColor &ink)
 {
-    QPainterPath body;
-    body.moveTo(2, 6);
-    body.lineTo(5, 6);
-    body.lineTo(9, 2.5);
-    body.lineTo(9, 13.5);
-    body.lineTo(5, 10);
-    body.lineTo(2, 10);
-    body.closeSubpath();
     p.setPen(line(ink));
     p.setBrush(ink);
-    p.drawPath(body);
+    polygon(p, {{2, 6}, {5, 6}, {9, 2.5}, {9, 13.5}, {5, 10}, {2, 10}});
 }
 
 void waves(QPainter &p, const QColor &colour)
@@ -44,16 +43,9 @@ void waves(QPainter &p, const QColor &colour)
 
 void page(QPainter &p, const QColor &ink)
 {
-    QPainterPath sheet;
-    sheet.moveTo(3, 1.5);
-    sheet.lineTo(10, 1.5);
-    sheet.lineTo(13, 4.5);
-    sheet.lineTo(13, 14.5);
-    sheet.lineTo(3, 14.5);
-    sheet.closeSubpath();
     p.setPen(line(ink, 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(sheet);
+    polygon(p, {{3, 1.5}, {10, 1.5}, {13, 4.5}, {13, 14.5}, {3, 14.5}});
 }
 
 void textLines(QPainter &p, const QColor &colour, int count)
@@ -109,17 +101,9 @@ void gauge(QPainter &p, const QColor &ink)
 
 void folder(QPainter &p, const QColor &ink)
 {
-    QPainterPath shape;
-    shape.moveTo(1.5, 3.5);
-    shape.lineTo(6, 3.5);
-    shape.lineTo(7.5, 5);
-    shape.lineTo(14.5, 5);
-    shape.lineTo(14.5, 13.5);
-    shape.lineTo(1.5, 13.5);
-    shape.closeSubpath();
     p.setPen(line(ink, 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    polygon(p, {{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}});
 }
 
 void gear(QPainter &p, const QColor &ink)
@@ -194,14 +178,9 @@ const std::vector<std::pair<const char *, Glyph>> &glyphs()
              p.drawRoundedRect(QRectF(9, 3, 3, 10), 1, 1);
          }},
         {"resume", [](QPainter &p, const QColor &) {
-             QPainterPath triangle;
-             triangle.moveTo(4.5, 2.5);
-             triangle.lineTo(13, 8);
-             triangle.lineTo(4.5, 13.5);
-             triangle.closeSubpath();
              p.setPen(Qt::NoPen);
              p.setBrush(kAccent);
-             p.drawPath(triangle);
+             polygon(p, {{4.5, 2.5}, {13, 8}, {4.5, 13.5}});
          }},
         {"rate", [](QPainter &p, const QColor &ink) { gauge(p, ink); }},
         {"volume", [](QPainter &p, const QColor &ink) {
