@@ -247,6 +247,9 @@ TEST_F(NginxDownloadTest, ServerWithoutATrustedCertificateIsRefused)
 // Against the fault server.
 
 const int kStallInterval = 100;
+// For transfers that must not stall: one watchdog period still fits in the quiet wait after the end,
+// and a loaded machine cannot make a short first period look like a stall.
+const int kCalmStallInterval = 1000;
 
 void expectReason(const QHttpDownLoadS &downloader, const char *text)
 {
@@ -315,7 +318,7 @@ TEST_P(FaultDownloadTest, EndsOnceWithTheRightSignal)
     m_server.setFault(row.fault);
     qint64 counter = row.preset;
     QHttpDownLoadS downloader(nullptr, nullptr, nullptr, row.preset >= 0 ? &counter : nullptr);
-    downloader.setStallInterval(kStallInterval);
+    downloader.setStallInterval(row.outcome == Outcome::Stalled ? kStallInterval : kCalmStallInterval);
     downloader.setResponseTimeout(kResponseTimeout);
     EndSignals signals_(downloader);
 
