@@ -78,8 +78,6 @@ int updaterMain(int argc, char **argv)
     // The reader's buttons are 32 points tall on its 72-dpi logical scale, that is 32 pixels;
     // Qt here shrinks a "pt" length in a style sheet to a few pixels and clips the button texts.
     application.setStyleSheet(QStringLiteral("QPushButton{height: 32px}"));
-    // Every dialog, not only those that follow the appearance, opens in the current style.
-    PlatformAppearance::applyPalette(PlatformAppearance::isDark());
 
     const QStringList arguments = argumentTexts(argc, argv);
     const QString cmd = commandText(arguments);
@@ -123,6 +121,8 @@ int updaterMain(int argc, char **argv)
     if (plain.startsWith(kDisableInternetProbe))
         return 0;
 
+    // Every dialog, not only those that follow the appearance, opens in the current style.
+    PlatformAppearance::applyPalette(PlatformAppearance::isDark());
     theApp = new UpdaterApp(&cmdLine);
     theApp->runUpdate(language, country);
     // Every mode does its work inside runUpdate; a run that found nothing to do
