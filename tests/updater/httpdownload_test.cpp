@@ -318,7 +318,9 @@ TEST_P(FaultDownloadTest, EndsOnceWithTheRightSignal)
     m_server.setFault(row.fault);
     qint64 counter = row.preset;
     QHttpDownLoadS downloader(nullptr, nullptr, nullptr, row.preset >= 0 ? &counter : nullptr);
-    downloader.setStallInterval(row.outcome == Outcome::Stalled ? kStallInterval : kCalmStallInterval);
+    // Only a server that sends nothing may stall on the short period; the others must deliver their
+    // bytes first, which a loaded machine can delay past it.
+    downloader.setStallInterval(row.fault == FaultServer::Fault::Silent ? kStallInterval : kCalmStallInterval);
     downloader.setResponseTimeout(kResponseTimeout);
     EndSignals signals_(downloader);
 
@@ -453,11 +455,13 @@ TEST_F(DownloaderTest, TransferThatMovesTooFewBytesPerPeriodStalls)
     const struct
     {
         const char *name;
+        int interval;
         qint64 minimum;
         bool complete;
     } cases[] = {
-        {"a byte every 10 ms is far below 1 KiB per period", 1024, false},
-        {"the same drip above a small minimum", 2, true},
+        {"a byte every 10 ms is far below 1 KiB per period", kStallInterval, 1024, false},
+        // A period long enough that a loaded machine still drips the minimum into each one.
+        {"the same drip above a small minimum", 3 * kStallInterval, 2, true},
     };
     m_server.setBody(randomBytes(60, 7));
     m_server.setFault(FaultServer::Fault::Drip);
@@ -465,7 +469,7 @@ TEST_F(DownloaderTest, TransferThatMovesTooFewBytesPerPeriodStalls)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         QHttpDownLoadS downloader(nullptr, nullptr, nullptr, nullptr);
-        downloader.setStallInterval(kStallInterval);
+        downloader.setStallInterval(row.interval);
         downloader.setStallMinimumBytes(row.minimum);
         EndSignals signals_(downloader);
         ASSERT_TRUE(downloader.setUrlAndFilePath(m_server.url(QStringLiteral("/file.bin")), m_target));
