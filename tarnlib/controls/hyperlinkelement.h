@@ -1,8 +1,8 @@
 #pragma once
 
 #include "baseguiobject.h"
-#include "signal.h"
 #include "tarnlibtypes.h"
+#include "tarnsignal.h"
 
 #include <memory>
 #include <string>

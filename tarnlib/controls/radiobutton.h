@@ -2,8 +2,8 @@
 
 #include "baseguiobject.h"
 #include "groupinfo.h"
-#include "signal.h"
 #include "tarnlibtypes.h"
+#include "tarnsignal.h"
 
 #include <memory>
 #include <string>

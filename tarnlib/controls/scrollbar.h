@@ -1,7 +1,7 @@
 #pragma once
 
 #include "baseguiobject.h"
-#include "signal.h"
+#include "tarnsignal.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "signal.h"
 #include "tarnlibtypes.h"
 #include "tarnobject.h"
+#include "tarnsignal.h"
 
 #include <functional>
 #include <memory>

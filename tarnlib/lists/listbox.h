@@ -2,8 +2,8 @@
 
 #include "any.h"
 #include "baseguiobject.h"
-#include "signal.h"
 #include "tarnlibtypes.h"
+#include "tarnsignal.h"
 
 #include <functional>
 #include <memory>

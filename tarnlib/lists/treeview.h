@@ -3,8 +3,8 @@
 #include "any.h"
 #include "baseguiobject.h"
 #include "event.h"
-#include "signal.h"
 #include "tarnlibtypes.h"
+#include "tarnsignal.h"
 
 #include <cstdint>
 #include <functional>

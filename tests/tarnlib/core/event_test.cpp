@@ -4,7 +4,7 @@
 #include "dialog.h"
 #include "event.h"
 #include "formfiles.h"
-#include "signal.h"
+#include "tarnsignal.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

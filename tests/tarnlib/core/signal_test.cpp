@@ -1,6 +1,6 @@
 #include "baseguiobject.h"
 #include "boundhandlerwrapper.h"
-#include "signal.h"
+#include "tarnsignal.h"
 #include "tarnuiexception.h"
 #include "widgetimpl.h"
 
