@@ -17,18 +17,3 @@ function(zx_target_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
-
-# Sources of one folder, picked up as they are added.
-function(zx_glob_sources out)
-  file(GLOB result CONFIGURE_DEPENDS ${ARGN})
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-# A static library over the given sources; a folder with no sources yet still gives a target.
-function(zx_add_static_library name)
-  set(sources ${ARGN})
-  if(NOT sources)
-    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
-  add_library(${name} STATIC ${sources})
-endfunction()

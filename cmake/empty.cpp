@@ -1,1 +1,1 @@
-// Stands in for a library folder that has no sources yet.
+// The narrator plug-in is made wholly of an archive; a library target needs one source of its own.
