@@ -1,6 +1,6 @@
 #include "installfixture.h"
 #include "packageinstaller.h"
-#include "zelpak.h"
+#include "zelpakbytes.h"
 
 #include <QCryptographicHash>
 
@@ -11,10 +11,12 @@
 
 using zxtest::InstallEnvironment;
 using Result = PackageInstaller::Result;
+using zxtest::refreshChecksum;
+using zxtest::setField32;
 
 namespace {
 
-constexpr int kHeaderSize = 28;
+constexpr int kHeaderSize = zxtest::kZelpakHeaderSize;
 
 // What one installer reported: its stages in order, the installers it started and its ends.
 struct Outcome
@@ -52,19 +54,6 @@ private:
     QObject m_context;
     Outcome m_outcome;
 };
-
-void setField32(QByteArray &bytes, int offset, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = char(value >> (8 * i));
-}
-
-// Stores the checksum of everything after the header, so that only the damage itself shows.
-void refreshChecksum(QByteArray &package)
-{
-    const auto *body = reinterpret_cast<const unsigned char *>(package.constData()) + kHeaderSize;
-    setField32(package, 8, quint32(CZX_Zelpak::RunCRC32(body, size_t(package.size() - kHeaderSize), CZX_Zelpak::Magic)));
-}
 
 class PackageInstallerTest : public ::testing::Test
 {
