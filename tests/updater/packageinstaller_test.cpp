@@ -3,6 +3,8 @@
 #include "zelpakbytes.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,31 @@ TEST_F(PackageInstallerTest, AGoodPackageGoesThroughEveryStageWithoutAWindow)
     EXPECT_EQ(outcome.reason, QString());
     EXPECT_EQ(m_env.installedNames(), (QStringList{"A.pkg", "B.pkg"}));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// Hashing and unpacking a large package take seconds; the caller's event loop must go on meanwhile.
+TEST_F(PackageInstallerTest, CheckingAndUnpackingLeaveTheEventLoopRunning)
+{
+    QByteArray content(1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(9).fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+    const QString path = package({{"Setup.xml", zxtest::setupXml({"Big.pkg"})}, {"Big.pkg", content}});
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(zxtest::readBytes(path), QCryptographicHash::Md5).toHex());
+
+    PackageInstaller installer;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QStringList marks;
+    QObject::connect(&installer, &PackageInstaller::stageReached,
+                     [&](PackageInstaller::Stage stage) { marks << QStringLiteral("%1@%2").arg(int(stage)).arg(ticks); });
+
+    ASSERT_TRUE(installer.verify(path, md5));
+    EXPECT_GT(ticks, 0) << "the md5 check held the event loop";
+    ASSERT_TRUE(installer.unpack(path, unpackFolder()));
+    ASSERT_EQ(marks.size(), 2);
+    const auto ticksOf = [&marks](int i) { return marks.at(i).section(QLatin1Char('@'), 1).toInt(); };
+    EXPECT_GT(ticksOf(1), ticksOf(0)) << "the unpack held the event loop";
 }
 
 struct RoadCase
