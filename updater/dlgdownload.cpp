@@ -3,12 +3,10 @@
 
 #include "httpdownloads.h"
 #include "moduleinfo.h"
-#include "offguithread.h"
 #include "setupcommandline.h"
 #include "updaterapp.h"
 #include "uplog.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -50,22 +48,6 @@ qint64 announcedSize(const std::string &size)
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
     return ok ? value : 0;
-}
-
-// True when the module announces no checksum or the file has the announced one.
-bool matchesMd5(const QString &path, const std::string &md5)
-{
-    if (md5.empty())
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex())
-               .compare(QString::fromStdString(md5).trimmed(), Qt::CaseInsensitive)
-        == 0;
 }
 
 // An internal service's reply names a package by its path alone: a file: url
@@ -198,14 +180,12 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 {
     detachEngineEnds();
     hide();
+    const QPointer<PackageInstaller> installer = newInstaller();
     const QPointer<DlgDownload> alive(this);
-    const bool verified = verifyPackage(filePath);
-    if (!alive)
+    const QString md5 = m_pCurrentModule ? QString::fromStdString(m_pCurrentModule->md5) : QString();
+    // A package that fails its check has ended its run, and installEnded has moved on.
+    if (!installer->verify(filePath, md5) || !alive || !installer)
         return;
-    if (!verified) {
-        failModule();
-        return;
-    }
     const QString fileName = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
     if (!filePath.isEmpty() && fileName.startsWith(QLatin1String("JS"))) {
         finishScript();
@@ -219,7 +199,7 @@ void DlgDownload::oneDownloadFinish(QString filePath)
         failModule();
         return;
     }
-    InstallZelpak(filePath, folder, true, needsReaderClosed(m_pCurrentModule));
+    installPackage(installer, filePath, folder, true, needsReaderClosed(m_pCurrentModule));
 }
 
 void DlgDownload::errorfinish(QString filePath)
@@ -337,8 +317,7 @@ bool DlgDownload::isPackageComplete(const QString &target) const
     const QFileInfo info(target);
     if (size <= 0 || !info.isFile() || info.size() != size)
         return false;
-    const std::string md5 = m_pCurrentModule->md5;
-    return md5.empty() || runOffGuiThread([target, md5] { return matchesMd5(target, md5); });
+    return PackageInstaller::hasMd5(target, QString::fromStdString(m_pCurrentModule->md5));
 }
 
 // Each transfer ends once: after its first end the engine's end signals are no longer heard.
@@ -349,21 +328,6 @@ void DlgDownload::detachEngineEnds()
         return;
     disconnect(engine, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);
     disconnect(engine, &QHttpDownLoadS::errorfinish, this, &DlgDownload::errorfinish);
-}
-
-// A package that does not match the module's md5 is removed, so that it is fetched afresh next time.
-// Hashing a large package takes seconds: it runs away from the window, and only locals are used after it.
-bool DlgDownload::verifyPackage(const QString &filePath)
-{
-    if (!m_pCurrentModule || m_pCurrentModule->md5.empty())
-        return true;
-    const std::string md5 = m_pCurrentModule->md5;
-    if (runOffGuiThread([filePath, md5] { return matchesMd5(filePath, md5); }))
-        return true;
-    CUP_Log::PrintLog(QStringLiteral("md5 of %1 does not match %2; the file is removed")
-                          .arg(filePath, QString::fromStdString(md5)));
-    QFile::remove(filePath);
-    return false;
 }
 
 // Scripts are copied into place once the last module has arrived.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "packageinstaller.h"
 #include "setupinfo.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVector>
-
-#include <memory>
 
 struct MODULEINFO;
 class QHttpDownLoadS;
@@ -16,9 +16,10 @@ class DlgDownload;
 }
 
 // The hidden engine that downloads the selected modules one after another and
-// installs each package: unpack, run the installers it lists, confirm them in
-// the install history. Every module ends with install stage 100 or -1, after
-// which the next module begins.
+// hands each package to a PackageInstaller, relaying its stages. The window owns
+// what the user sees of an install: the question to close the reader and the
+// warning about a package that cannot be unpacked. Every module ends with
+// install stage 100 or -1, after which the next module begins.
 class DlgDownload : public QMainWindow
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     void pauseDown();
     void new_continue_download();
 
-    // Unpacks the package into folder and starts the installers its
+    // Unpacks the package into folder and runs the installers its
     // "Setup.xml" lists, one after another.
     void InstallZelpak(QString package, QString folder, bool checkReader, bool askToClose);
     // Fills entries (new'ed, owned by the caller) from folder's "Setup.xml".
@@ -63,23 +64,20 @@ private slots:
     void raiseInstaller();
 
 private:
-    struct InstallRun;
-
     bool prepareDownloadFolder(QString &folder);
     void replaceDownloader();
     void startDownload(const QString &target);
     void copyLocalPackage(const QString &source, const QString &target);
     bool isPackageComplete(const QString &target) const;
     void detachEngineEnds();
-    bool verifyPackage(const QString &filePath);
     void finishScript();
     void failModule();
 
+    PackageInstaller *newInstaller();
+    void installPackage(PackageInstaller *installer, const QString &package, const QString &folder, bool checkReader,
+                        bool askToClose);
+    void installEnded(const QString &title, PackageInstaller::Result result, const QString &reason);
     bool askToCloseReader();
-    void startNextInstaller(const std::shared_ptr<InstallRun> &run);
-    void installerEnded(const std::shared_ptr<InstallRun> &run, bool installed);
-    void finishInstallRun(const InstallRun &run);
-    static bool historyConfirms(const QString &path);
 
     Ui::DlgDownload *ui = nullptr;
     QVector<MODULEINFO *> m_vecSelected;
@@ -91,4 +89,5 @@ private:
     QTimer *m_pStartInstallTimer = nullptr;
     QTimer *m_pRaiseInstallerTimer = nullptr;
     QString m_strPendingPackage;
+    QPointer<PackageInstaller> m_pInstaller;
 };

@@ -147,79 +147,27 @@ TEST_F(PackageInstallTest, SetupInfoOfAMissingFileOrFolderIsEmpty)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Outcomes of one package
+// What the window adds to its installer: the module's title, the next module once, the warning
 
-struct OutcomeCase
+struct WindowCase
 {
     const char *name;
     QMap<QByteArray, QByteArray> files; // empty: a damaged package
     QStringList stages;
-    QStringList installed;
-    QByteArray installerScript = {}; // replaces the installer; %INSTALLER% is the stand-in
-    QString installerProgram = {};   // replaces the installer
+    bool warned;
 };
 
-TEST_F(PackageInstallTest, EveryPackageEndsWithOneFinalStageAndTheSequenceMovesOnOnce)
+TEST_F(PackageInstallTest, TheWindowRelaysItsInstallerMovesOnOnceAndWarnsOnlyWhenUnpackingFails)
 {
-    // Readable files that an unsafe name would reach.
-    ASSERT_TRUE(zxtest::writeBytes(m_env.path(QStringLiteral("unpack/outside.pkg")), "outside"));
-    const QString absolute = m_env.path(QStringLiteral("outside.pkg"));
-    ASSERT_TRUE(zxtest::writeBytes(absolute, "outside"));
-
-    const QByteArray setupAndInstaller = zxtest::setupXml({QStringLiteral("Setup.pkg")});
-    const std::vector<OutcomeCase> cases = {
-        {"two installers",
-         {{"Setup.xml", zxtest::setupXml({"A.pkg", "B.pkg"})}, {"A.pkg", "a"}, {"B.pkg", "b"}},
-         {"0", "20", "90", "100"},
-         {"A.pkg", "B.pkg"}},
-        {"an installer in a subfolder",
-         {{"Setup.xml", zxtest::setupXml({"sub/A.pkg"})}, {"sub/A.pkg", "a"}},
-         {"0", "20", "90", "100"},
-         {"A.pkg"}},
-        {"an installer that fails", {{"Setup.xml", zxtest::setupXml({"Missing.pkg"})}}, {"0", "20", "-1"}, {}},
-        {"one of two installers fails",
-         {{"Setup.xml", zxtest::setupXml({"A.pkg", "Missing.pkg"})}, {"A.pkg", "a"}},
-         {"0", "20", "-1"},
-         {"A.pkg"}},
-        {"nothing listed", {{"Setup.xml", "<setup/>"}, {"A.pkg", "a"}}, {"0", "20", "-1"}, {}},
-        {"only other elements", {{"Setup.xml", "<setup><pkg name=\"A.pkg\"/></setup>"}, {"A.pkg", "a"}}, {"0", "20", "-1"}, {}},
-        {"no Setup.xml", {{"A.pkg", "a"}}, {"0", "20", "-1"}, {}},
-        {"Setup.xml that is no XML", {{"Setup.xml", "not XML"}, {"A.pkg", "a"}}, {"0", "20", "-1"}, {}},
-        {"a damaged package", {}, {"0", "-1"}, {}},
-        {"an installer above the folder",
-         {{"Setup.xml", zxtest::setupXml({"Setup.pkg", "../outside.pkg"})}, {"Setup.pkg", "s"}},
-         {"0", "20", "-1"},
-         {}},
-        {"an installer through a subfolder above the folder",
-         {{"Setup.xml", zxtest::setupXml({"sub/../../outside.pkg"})}, {"sub/x", "s"}},
-         {"0", "20", "-1"},
-         {}},
-        {"an absolute installer path", {{"Setup.xml", zxtest::setupXml({absolute})}}, {"0", "20", "-1"}, {}},
-        {"a file element without a name", {{"Setup.xml", "<s><file/></s>"}, {"A.pkg", "a"}}, {"0", "20", "-1"}, {}},
-        {"an installer that crashes after recording",
-         {{"Setup.xml", setupAndInstaller}, {"Setup.pkg", "s"}},
-         {"0", "20", "-1"},
-         {"Setup.pkg"},
-         "#!/bin/sh\n\"%INSTALLER%\" \"$1\"\nkill -KILL $$\n"},
-        {"an installer that records nothing", {{"Setup.xml", setupAndInstaller}, {"Setup.pkg", "s"}}, {"0", "20", "-1"}, {}, {}, "/bin/true"},
-        {"an installer that does not start",
-         {{"Setup.xml", setupAndInstaller}, {"Setup.pkg", "s"}},
-         {"0", "20", "-1"},
-         {},
-         {},
-         "/nonexistent/installer"},
+    const WindowCase cases[] = {
+        {"installed", {{"Setup.xml", zxtest::setupXml({"A.pkg"})}, {"A.pkg", "a"}}, {"0", "20", "90", "100"}, false},
+        {"a damaged package", {}, {"0", "-1"}, true},
+        {"nothing listed", {{"Setup.xml", "<setup/>"}, {"A.pkg", "a"}}, {"0", "20", "-1"}, false},
+        {"an installer that fails", {{"Setup.xml", zxtest::setupXml({"Missing.pkg"})}}, {"0", "20", "-1"}, false},
     };
-    for (const OutcomeCase &c : cases) {
+    for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(m_env.historyFile());
-        QString program = c.installerProgram.isEmpty() ? zxtest::kInstallerProgram : c.installerProgram;
-        if (!c.installerScript.isEmpty()) {
-            program = m_env.path(QStringLiteral("installer.sh"));
-            ASSERT_TRUE(zxtest::writeBytes(program, QByteArray(c.installerScript).replace("%INSTALLER%", zxtest::kInstallerProgram.toUtf8())));
-            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        m_env.set(QStringLiteral("installer/program"), program);
-
         QString path = m_env.path(QStringLiteral("packages/damaged.zelpak"));
         if (c.files.isEmpty()) {
             ASSERT_TRUE(zxtest::writeBytes(path, QByteArray(4096, 'z')));
@@ -234,9 +182,22 @@ TEST_F(PackageInstallTest, EveryPackageEndsWithOneFinalStageAndTheSequenceMovesO
         QTest::qWait(50); // a second end would come now
 
         EXPECT_EQ(events.events(), stageEvents(c.stages) + kNextModuleEvents);
-        EXPECT_EQ(m_env.installedNames(), c.installed);
-        EXPECT_EQ(answers.seen(), c.files.isEmpty() ? QStringList{"QMessageBox"} : QStringList());
+        EXPECT_EQ(answers.seen(), c.warned ? QStringList{"QMessageBox"} : QStringList());
     }
+}
+
+TEST_F(PackageInstallTest, OneInstallerStartedDirectlyEndsTheModule)
+{
+    const QString installer = m_env.path(QStringLiteral("direct/Direct.pkg"));
+    ASSERT_TRUE(zxtest::writeBytes(installer, "direct"));
+    const std::unique_ptr<DlgDownload> window = newWindow();
+    WindowEvents events(*window);
+
+    EXPECT_EQ(window->installUpdates(installer, true), 0);
+
+    ASSERT_TRUE(events.waitFor(QStringLiteral("Next:-1"))) << events.events().join(' ').toStdString();
+    EXPECT_EQ(events.events(), stageEvents({"90", "100"}) + kNextModuleEvents);
+    EXPECT_EQ(m_env.installedNames(), QStringList{"Direct.pkg"});
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platformsettings.h"
 #include "zelpak.h"
+#include "zelpakbytes.h"
 #include "zelpakchecksum.h"
 #include "zelpakwriter.h"
 
@@ -22,7 +23,11 @@
 
 namespace {
 
-constexpr int kHeaderSize = 28;
+using zxtest::field32;
+using zxtest::refreshChecksum;
+using zxtest::setField32;
+
+constexpr int kHeaderSize = zxtest::kZelpakHeaderSize;
 constexpr int kStreamHeaderSize = 13;
 
 // One entry of a test package; a folder carries no data.
@@ -78,27 +83,6 @@ QByteArray packageBytes(const std::vector<Item> &items)
     const QString path = scratch.filePath(QStringLiteral("p.zelpak"));
     EXPECT_TRUE(writer.write(path)) << writer.errorString().toStdString();
     return readFile(path);
-}
-
-quint32 field32(const QByteArray &bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | quint8(bytes.at(offset + i));
-    return value;
-}
-
-void setField32(QByteArray &bytes, int offset, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = char(value >> (8 * i));
-}
-
-// Stores the checksum of everything after the header, as a packer would after a change.
-void refreshChecksum(QByteArray &package)
-{
-    const auto *body = reinterpret_cast<const unsigned char *>(package.constData()) + kHeaderSize;
-    setField32(package, 8, quint32(CZX_Zelpak::RunCRC32(body, size_t(package.size() - kHeaderSize), CZX_Zelpak::Magic)));
 }
 
 int streamLength(const QByteArray &package)
