@@ -51,6 +51,18 @@ constexpr StopTable kStops = MakeStopTable();
 // Elements with more attributes than this find duplicates through a hash index.
 constexpr int kIndexedAttributes = 32;
 
+// One bit of a 64-bit set per local name: a name whose bit is clear has not
+// been stored on the element yet, so most attributes skip the search.
+uint64_t NameBit(const CZX_ByteStringC& name)
+{
+    const int length = name.GetLength();
+    if (length == 0)
+        return 1;
+    const uint32_t mix = uint32_t(length) * 11u + name[0] * 7u + name[length - 1] * 3u
+        + name[length / 2];
+    return uint64_t(1) << (mix & 63);
+}
+
 constexpr uint32_t kReplacementChar = 0xFFFD;
 constexpr uint32_t kBeyondUnicode = 0x110000;
 
@@ -301,15 +313,7 @@ bool CXML_Parser::IsEOF()
     return !HasByte();
 }
 
-bool CXML_Parser::ConsumeByte(uint8_t expected)
-{
-    if (!HasByte() || PeekByte() != expected)
-        return false;
-    ++m_nIndex;
-    return true;
-}
-
-void CXML_Parser::SkipWhiteSpaces(bool bRecordBreaks)
+void CXML_Parser::SkipWhiteSpaceRun(bool bRecordBreaks)
 {
     const bool record = bRecordBreaks && m_bSaveBreaks;
     while (HasByte()) {
@@ -544,16 +548,16 @@ void CXML_Parser::GetCharRef(CXML_TextBuffer& text)
         ReadNamedReference(text);
 }
 
-// Appends the plain bytes of the current block up to the next byte of one of the stop
-// classes and steps past that byte; gives it, or null when the block ended first.
+// Appends the plain bytes of the current block (ASCII and well-formed UTF-8)
+// up to the next byte of one of the stop classes, or one the UTF-8 decoder
+// must see, and steps past that byte; gives it, or null when the block ended
+// first.
 const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stops)
 {
-    const uint8_t* pStart = m_pBlock + m_nIndex;
+    const uint8_t* pByte = m_pBlock + m_nIndex;
     const uint8_t* pEnd = m_pBlock + m_nBlockSize;
-    const uint8_t* pByte = pStart;
-    while (pByte < pEnd && !(kStops.flags[*pByte] & stops))
-        ++pByte;
-    buffer.AppendAscii(pStart, size_t(pByte - pStart));
+    if (pByte < pEnd && (*pByte < 0x80 || !buffer.IsDecoding()))
+        pByte += buffer.AppendPlain(pByte, size_t(pEnd - pByte), kStops.flags, stops);
     m_nIndex = size_t(pByte - m_pBlock);
     if (pByte == pEnd)
         return nullptr;
@@ -587,8 +591,11 @@ void CXML_Parser::StoreAttribute(const CZX_ByteStringC& space, const CZX_ByteStr
 {
     CXML_AttrEntry* pEntries = m_Attributes.GetData();
     const int count = int(m_Attributes.GetSize());
+    const uint64_t nameBit = NameBit(name);
     int index = -1;
-    if (count < kIndexedAttributes || m_AttrIndex.IsEmpty()) {
+    if (!(m_nStoredNames & nameBit)) {
+        m_nStoredNames |= nameBit;
+    } else if (count < kIndexedAttributes || m_AttrIndex.IsEmpty()) {
         for (int i = 0; i < count && index < 0; ++i) {
             if (pEntries[i].m_AttrName == name && pEntries[i].m_QSpaceName == space)
                 index = i;
@@ -634,6 +641,7 @@ void CXML_Parser::ReadAttributes(CXML_Element* pElement)
     IZX_Allocator* pAllocator = pElement->StorageAllocator();
     m_Attributes.Clear();
     m_AttrIndex.Reset();
+    m_nStoredNames = 0;
     for (;;) {
         SkipWhiteSpaces();
         if (!HasByte() || !g_ZXCRT_XML_IsNameIntro(PeekByte()))

@@ -30,6 +30,10 @@ size_t WellFormedSequence(const uint8_t* pBytes, size_t count, wchar_t& ch)
     return length;
 }
 
+// Units reserved at a time while appending plain text, so that a long run
+// does not claim room for the whole rest of the input.
+constexpr size_t kPlainPiece = 4096;
+
 } // namespace
 
 void CXML_TextBuffer::FlushDecoder()
@@ -117,6 +121,44 @@ size_t CXML_TextBuffer::AppendWellFormed(const uint8_t* pBytes, size_t count)
     }
     m_Text.Truncate(size + written);
     return taken;
+}
+
+size_t CXML_TextBuffer::AppendPlain(const uint8_t* pBytes, size_t count, const uint8_t* pStopFlags,
+                                    uint8_t stops)
+{
+    FlushDecoder();
+    const uint8_t* pByte = pBytes;
+    const uint8_t* pEnd = pBytes + count;
+    while (pByte < pEnd) {
+        const size_t piece = size_t(pEnd - pByte) < kPlainPiece ? size_t(pEnd - pByte) : kPlainPiece;
+        const size_t size = m_Text.GetSize();
+        wchar_t* pOut = m_Text.Extend(piece);
+        if (!pOut)
+            break;
+        // Each unit takes at least one byte, so the piece has room for all.
+        const uint8_t* pPieceEnd = pByte + piece;
+        wchar_t* pUnit = pOut;
+        while (pByte < pPieceEnd) {
+            const uint8_t byte = *pByte;
+            if (byte < 0x80) {
+                if (pStopFlags[byte] & stops)
+                    break;
+                *pUnit++ = wchar_t(byte);
+                ++pByte;
+                continue;
+            }
+            wchar_t ch = 0;
+            const size_t length = WellFormedSequence(pByte, size_t(pEnd - pByte), ch);
+            if (length == 0)
+                break;
+            *pUnit++ = ch;
+            pByte += length;
+        }
+        m_Text.Truncate(size + size_t(pUnit - pOut));
+        if (pByte < pPieceEnd)
+            break;
+    }
+    return size_t(pByte - pBytes);
 }
 
 void CXML_TextBuffer::AppendChar(wchar_t ch)
