@@ -13,41 +13,6 @@
 
 namespace {
 
-// Bytes that end a run of plain ASCII in text and attribute values.
-enum : uint8_t {
-    StopText = 0x01,
-    StopRawText = 0x02,
-    StopValue = 0x04,
-    StopDoubleQuote = 0x08,
-    StopSingleQuote = 0x10,
-};
-
-struct StopTable {
-    uint8_t flags[256];
-};
-
-constexpr StopTable MakeStopTable()
-{
-    StopTable table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        uint8_t flags = 0;
-        if (byte == 0 || byte >= 0x80)
-            flags = StopText | StopRawText | StopValue;
-        if (byte == '<')
-            flags = StopText | StopRawText;
-        if (byte == '&')
-            flags = StopText | StopValue;
-        if (byte == '"')
-            flags = StopDoubleQuote;
-        if (byte == '\'')
-            flags = StopSingleQuote;
-        table.flags[byte] = flags;
-    }
-    return table;
-}
-
-constexpr StopTable kStops = MakeStopTable();
-
 // Elements with more attributes than this find duplicates through a hash index.
 constexpr int kIndexedAttributes = 32;
 
@@ -337,13 +302,21 @@ void CXML_Parser::GetName(CZX_ByteStringC& space, CZX_ByteStringC& name, bool bK
 {
     const uint8_t* pText = nullptr;
     size_t length = 0;
+    // Offsets of the last two colons in the name, -1 while there are none.
+    int lastColon = -1;
+    int colonBefore = -1;
     m_Name.Clear();
     while (HasByte()) {
         const uint8_t* pStart = m_pBlock + m_nIndex;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;
         const uint8_t* pByte = pStart;
-        while (pByte < pEnd && IsNameByte(*pByte))
-            ++pByte;
+        const int offset = int(m_Name.GetSize());
+        for (; pByte < pEnd && IsNameByte(*pByte); ++pByte) {
+            if (*pByte == ':') {
+                colonBefore = lastColon;
+                lastColon = offset + int(pByte - pStart);
+            }
+        }
         m_nIndex = size_t(pByte - m_pBlock);
         const bool whole = pByte < pEnd && m_Name.IsEmpty();
         if (whole && (!bKeep || m_bSingleBlock)) {
@@ -357,13 +330,7 @@ void CXML_Parser::GetName(CZX_ByteStringC& space, CZX_ByteStringC& name, bool bK
         if (pByte < pEnd)
             break;
     }
-    int lastColon = int(length) - 1;
-    while (lastColon >= 0 && pText[lastColon] != ':')
-        --lastColon;
-    int spaceStart = lastColon - 1;
-    while (spaceStart >= 0 && pText[spaceStart] != ':')
-        --spaceStart;
-    ++spaceStart;
+    const int spaceStart = colonBefore + 1;
     space = lastColon < 0 ? CZX_ByteStringC()
                           : CZX_ByteStringC(pText + spaceStart, lastColon - spaceStart);
     name = lastColon < 0 ? CZX_ByteStringC(pText, int(length))
@@ -552,12 +519,12 @@ void CXML_Parser::GetCharRef(CXML_TextBuffer& text)
 // up to the next byte of one of the stop classes, or one the UTF-8 decoder
 // must see, and steps past that byte; gives it, or null when the block ended
 // first.
-const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stops)
+const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stop, uint8_t otherStop)
 {
     const uint8_t* pByte = m_pBlock + m_nIndex;
     const uint8_t* pEnd = m_pBlock + m_nBlockSize;
     if (pByte < pEnd && (*pByte < 0x80 || !buffer.IsDecoding()))
-        pByte += buffer.AppendPlain(pByte, size_t(pEnd - pByte), kStops.flags, stops);
+        pByte += buffer.AppendPlain(pByte, size_t(pEnd - pByte), stop, otherStop);
     m_nIndex = size_t(pByte - m_pBlock);
     if (pByte == pEnd)
         return nullptr;
@@ -571,9 +538,8 @@ void CXML_Parser::GetAttrValue(CXML_TextBuffer& value)
     if (!HasByte() || (PeekByte() != '"' && PeekByte() != '\''))
         return;
     const uint8_t quote = m_pBlock[m_nIndex++];
-    const uint8_t stops = StopValue | (quote == '"' ? StopDoubleQuote : StopSingleQuote);
     while (HasByte()) {
-        const uint8_t* pByte = AppendToStop(value, stops);
+        const uint8_t* pByte = AppendToStop(value, '&', quote);
         if (!pByte)
             continue;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;
@@ -607,14 +573,19 @@ void CXML_Parser::StoreAttribute(const CZX_ByteStringC& space, const CZX_ByteStr
         pEntries[index].m_Value.Set(value, pAllocator);
         return;
     }
-    CXML_AttrEntry entry;
-    entry.m_QSpaceName.Set(space, pAllocator);
-    entry.m_AttrName.Set(name, pAllocator);
-    entry.m_Value.Set(value, pAllocator);
-    const bool named = entry.m_AttrName.GetLength() == name.GetLength()
-        && entry.m_QSpaceName.GetLength() == space.GetLength();
-    if (!named || !m_Attributes.Append(entry)) {
-        entry.Empty(pAllocator);
+    // Built where it is kept: a copy of a just-written entry would wait for
+    // the writes to reach memory.
+    CXML_AttrEntry* pEntry = m_Attributes.Extend(1);
+    if (!pEntry)
+        return;
+    new (pEntry) CXML_AttrEntry();
+    pEntry->m_QSpaceName.Set(space, pAllocator);
+    pEntry->m_AttrName.Set(name, pAllocator);
+    pEntry->m_Value.Set(value, pAllocator);
+    if (pEntry->m_AttrName.GetLength() != name.GetLength()
+        || pEntry->m_QSpaceName.GetLength() != space.GetLength()) {
+        pEntry->Empty(pAllocator);
+        m_Attributes.Truncate(size_t(count));
         return;
     }
     // From kIndexedAttributes on, duplicates are found through the index; if
@@ -835,9 +806,10 @@ void CXML_Parser::ReadContentItems(CXML_Element* pElement)
     if (!m_bSaveSpaceChars)
         SkipWhiteSpaces(true);
     m_Text.Clear();
-    const uint8_t stops = m_bHTMLRawReference ? StopRawText : StopText;
+    // Raw references leave "&" to the text.
+    const uint8_t reference = m_bHTMLRawReference ? '<' : '&';
     while (HasByte()) {
-        const uint8_t* pByte = AppendToStop(m_Text, stops);
+        const uint8_t* pByte = AppendToStop(m_Text, '<', reference);
         if (!pByte)
             continue;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;

@@ -77,7 +77,8 @@ public:
     void InsertContentSegment(bool bCDATA, const CZX_WideStringC& content, CXML_Element* pElement);
 
 private:
-    const uint8_t* AppendToStop(CXML_TextBuffer& buffer, uint8_t stops);
+    // Stops at a byte 0, a byte of the decoder, stop or otherStop.
+    const uint8_t* AppendToStop(CXML_TextBuffer& buffer, uint8_t stop, uint8_t otherStop);
     bool HasByte() { return m_nIndex < m_nBlockSize || ReadNextBlock(); }
     uint8_t PeekByte() const { return m_pBlock[m_nIndex]; }
     bool CheckFirstBytes();

@@ -382,6 +382,27 @@ TEST(XmlParser, HundredThousandLevelsDoNotExhaustTheStack)
     EXPECT_TRUE(fromMemory->OutputStream(false, true) == fromBlocks->OutputStream(false, true));
 }
 
+// Text and values are read in runs of many bytes from a memory buffer and a
+// byte at a time from one-byte blocks: both must see every stop byte and
+// character wherever it falls in a run.
+TEST(XmlParser, LongRunsGiveTheSameTreeAsSingleBytes)
+{
+    const std::string kInserts[] = {"&amp;", "&#x41;", "<b/>", "\xC3\xA9", "\xE4\xB8\xAD",
+                                    "\xC3(", std::string(1, '\0'), "'", "\"", "\t"};
+    for (const std::string& insert : kInserts) {
+        for (size_t offset = 0; offset < 40; ++offset) {
+            const std::string run = std::string(offset, 'x') + insert + std::string(40 - offset, 'y');
+            const std::string quote = insert == "\"" ? "'" : "\"";
+            const std::string xml = "<a v=" + quote + run + quote + ">" + run + "</a>";
+            const std::string dump = DumpFromMemory(xml);
+            EXPECT_EQ(dump, DumpFromBlocks(xml, 1)) << "insert " << insert << " at " << offset;
+            EXPECT_NE(dump.find("attribute v=\"" + std::string(offset, 'x')), std::string::npos);
+        }
+    }
+    EXPECT_EQ(DumpFromMemory("<a>" + std::string(20, 'x') + "&amp;" + std::string(20, 'y') + "</a>"),
+              "element a\n  text \"" + std::string(20, 'x') + "&" + std::string(20, 'y') + "\"\n");
+}
+
 TEST(XmlParser, ManyAttributesTakeLinearTime)
 {
     constexpr int kCount = 200000;
