@@ -665,7 +665,11 @@ void CXML_Parser::CommitChildren(CXML_Element* pElement, size_t first)
 {
     const uintptr_t* pUnits = m_Children.GetData() + first;
     const size_t units = m_Children.GetSize() - first;
-    if (units > 0 && pElement->m_Children.SetSize(int32_t(units), -1)) {
+    if (units == 0) {
+        pElement->m_Children.RemoveAll();
+        return;
+    }
+    if (pElement->m_Children.SetSize(int32_t(units), -1)) {
         memcpy(pElement->m_Children.GetData(), pUnits, units * sizeof(uintptr_t));
     } else {
         for (size_t i = 0; i < units; i += 2)
@@ -898,6 +902,10 @@ CXML_Element* CXML_Parser::ParseElement(CXML_Element* pParent, bool bAfterOpenBr
         DestroyElement(pElement);
         return nullptr;
     }
+    // Room for one child beside the element: most elements hold one, and a
+    // walk then finds it in memory it has just read.
+    if (m_pAllocator == pElement->StorageAllocator() && CXML_DocumentArena::IsArena(m_pAllocator))
+        pElement->m_Children.SetSize(2, -1);
     ReadContent(pElement);
     return pElement;
 }
