@@ -665,13 +665,12 @@ void CXML_Parser::CommitChildren(CXML_Element* pElement, size_t first)
 {
     const uintptr_t* pUnits = m_Children.GetData() + first;
     const size_t units = m_Children.GetSize() - first;
-    if (units == 0) {
-        pElement->m_Children.RemoveAll();
-        return;
-    }
-    if (pElement->m_Children.SetSize(int32_t(units), -1)) {
+    // Without children, or without memory for them, the room kept beside
+    // the element goes too.
+    if (units > 0 && pElement->m_Children.SetSize(int32_t(units), -1)) {
         memcpy(pElement->m_Children.GetData(), pUnits, units * sizeof(uintptr_t));
     } else {
+        pElement->m_Children.RemoveAll();
         for (size_t i = 0; i < units; i += 2)
             DestroyChild(CXML_Element::ChildType(pUnits[i]), reinterpret_cast<void*>(pUnits[i + 1]));
     }

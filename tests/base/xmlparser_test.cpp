@@ -1,6 +1,7 @@
 // Parsing XML text into element trees: one table of documents and their
 // tree dumps, read from memory, from a file and from block sources of
 // several block sizes, plus the limits that hostile input runs into.
+#include "countingmemory.h"
 #include "xml_chunkedreader.h"
 
 #include "zx_xmldatastmacc.h"
@@ -401,6 +402,44 @@ TEST(XmlParser, LongRunsGiveTheSameTreeAsSingleBytes)
     }
     EXPECT_EQ(DumpFromMemory("<a>" + std::string(20, 'x') + "&amp;" + std::string(20, 'y') + "</a>"),
               "element a\n  text \"" + std::string(20, 'x') + "&" + std::string(20, 'y') + "\"\n");
+}
+
+bool HasOnlyRealChildren(const CXML_Element* pElement)
+{
+    for (uint32_t i = 0; i < pElement->CountChildren(); ++i) {
+        if (pElement->GetChildType(i) == CXML_Element::Invalid)
+            return false;
+        const CXML_Element* pChild = pElement->GetElement(i);
+        if (pChild && !HasOnlyRealChildren(pChild))
+            return false;
+    }
+    return true;
+}
+
+// Whichever request is the first to fail, the parse keeps a consistent tree:
+// every child position it reports holds an element or a text.
+TEST(XmlParser, ShortMemoryLeavesNoEmptyChildPositions)
+{
+    std::string xml = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<e n='" + std::to_string(i) + "'>" + std::string(size_t(i % 7), 't') + "<a/><b>x</b></e><f/>";
+    xml += "</r>";
+    int requests = 0;
+    {
+        CountingMemory memory;
+        delete CXML_Element::Parse(xml.data(), xml.size());
+        requests = memory.allocations + memory.reallocations;
+    }
+    ASSERT_GT(requests, 10);
+    for (int served = 0; served <= requests; ++served) {
+        CountingMemory memory;
+        memory.FailAfter(served);
+        ElementPtr root(CXML_Element::Parse(xml.data(), xml.size()));
+        memory.StopFailing();
+        if (root) {
+            EXPECT_TRUE(HasOnlyRealChildren(root.get())) << "first failure at request " << served;
+        }
+    }
 }
 
 TEST(XmlParser, ManyAttributesTakeLinearTime)
