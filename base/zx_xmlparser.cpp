@@ -13,43 +13,20 @@
 
 namespace {
 
-// Bytes that end a run of plain ASCII in text and attribute values.
-enum : uint8_t {
-    StopText = 0x01,
-    StopRawText = 0x02,
-    StopValue = 0x04,
-    StopDoubleQuote = 0x08,
-    StopSingleQuote = 0x10,
-};
-
-struct StopTable {
-    uint8_t flags[256];
-};
-
-constexpr StopTable MakeStopTable()
-{
-    StopTable table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        uint8_t flags = 0;
-        if (byte == 0 || byte >= 0x80)
-            flags = StopText | StopRawText | StopValue;
-        if (byte == '<')
-            flags = StopText | StopRawText;
-        if (byte == '&')
-            flags = StopText | StopValue;
-        if (byte == '"')
-            flags = StopDoubleQuote;
-        if (byte == '\'')
-            flags = StopSingleQuote;
-        table.flags[byte] = flags;
-    }
-    return table;
-}
-
-constexpr StopTable kStops = MakeStopTable();
-
 // Elements with more attributes than this find duplicates through a hash index.
 constexpr int kIndexedAttributes = 32;
+
+// One bit of a 64-bit set per local name: a name whose bit is clear has not
+// been stored on the element yet, so most attributes skip the search.
+uint64_t NameBit(const CZX_ByteStringC& name)
+{
+    const int length = name.GetLength();
+    if (length == 0)
+        return 1;
+    const uint32_t mix = uint32_t(length) * 11u + name[0] * 7u + name[length - 1] * 3u
+        + name[length / 2];
+    return uint64_t(1) << (mix & 63);
+}
 
 constexpr uint32_t kReplacementChar = 0xFFFD;
 constexpr uint32_t kBeyondUnicode = 0x110000;
@@ -301,15 +278,7 @@ bool CXML_Parser::IsEOF()
     return !HasByte();
 }
 
-bool CXML_Parser::ConsumeByte(uint8_t expected)
-{
-    if (!HasByte() || PeekByte() != expected)
-        return false;
-    ++m_nIndex;
-    return true;
-}
-
-void CXML_Parser::SkipWhiteSpaces(bool bRecordBreaks)
+void CXML_Parser::SkipWhiteSpaceRun(bool bRecordBreaks)
 {
     const bool record = bRecordBreaks && m_bSaveBreaks;
     while (HasByte()) {
@@ -333,13 +302,21 @@ void CXML_Parser::GetName(CZX_ByteStringC& space, CZX_ByteStringC& name, bool bK
 {
     const uint8_t* pText = nullptr;
     size_t length = 0;
+    // Offsets of the last two colons in the name, -1 while there are none.
+    int lastColon = -1;
+    int colonBefore = -1;
     m_Name.Clear();
     while (HasByte()) {
         const uint8_t* pStart = m_pBlock + m_nIndex;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;
         const uint8_t* pByte = pStart;
-        while (pByte < pEnd && IsNameByte(*pByte))
-            ++pByte;
+        const int offset = int(m_Name.GetSize());
+        for (; pByte < pEnd && IsNameByte(*pByte); ++pByte) {
+            if (*pByte == ':') {
+                colonBefore = lastColon;
+                lastColon = offset + int(pByte - pStart);
+            }
+        }
         m_nIndex = size_t(pByte - m_pBlock);
         const bool whole = pByte < pEnd && m_Name.IsEmpty();
         if (whole && (!bKeep || m_bSingleBlock)) {
@@ -353,13 +330,7 @@ void CXML_Parser::GetName(CZX_ByteStringC& space, CZX_ByteStringC& name, bool bK
         if (pByte < pEnd)
             break;
     }
-    int lastColon = int(length) - 1;
-    while (lastColon >= 0 && pText[lastColon] != ':')
-        --lastColon;
-    int spaceStart = lastColon - 1;
-    while (spaceStart >= 0 && pText[spaceStart] != ':')
-        --spaceStart;
-    ++spaceStart;
+    const int spaceStart = colonBefore + 1;
     space = lastColon < 0 ? CZX_ByteStringC()
                           : CZX_ByteStringC(pText + spaceStart, lastColon - spaceStart);
     name = lastColon < 0 ? CZX_ByteStringC(pText, int(length))
@@ -544,16 +515,16 @@ void CXML_Parser::GetCharRef(CXML_TextBuffer& text)
         ReadNamedReference(text);
 }
 
-// Appends the plain bytes of the current block up to the next byte of one of the stop
-// classes and steps past that byte; gives it, or null when the block ended first.
-const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stops)
+// Appends the plain bytes of the current block (ASCII and well-formed UTF-8)
+// up to the next byte of one of the stop classes, or one the UTF-8 decoder
+// must see, and steps past that byte; gives it, or null when the block ended
+// first.
+const uint8_t* CXML_Parser::AppendToStop(CXML_TextBuffer& buffer, uint8_t stop, uint8_t otherStop)
 {
-    const uint8_t* pStart = m_pBlock + m_nIndex;
+    const uint8_t* pByte = m_pBlock + m_nIndex;
     const uint8_t* pEnd = m_pBlock + m_nBlockSize;
-    const uint8_t* pByte = pStart;
-    while (pByte < pEnd && !(kStops.flags[*pByte] & stops))
-        ++pByte;
-    buffer.AppendAscii(pStart, size_t(pByte - pStart));
+    if (pByte < pEnd && (*pByte < 0x80 || !buffer.IsDecoding()))
+        pByte += buffer.AppendPlain(pByte, size_t(pEnd - pByte), stop, otherStop);
     m_nIndex = size_t(pByte - m_pBlock);
     if (pByte == pEnd)
         return nullptr;
@@ -567,9 +538,8 @@ void CXML_Parser::GetAttrValue(CXML_TextBuffer& value)
     if (!HasByte() || (PeekByte() != '"' && PeekByte() != '\''))
         return;
     const uint8_t quote = m_pBlock[m_nIndex++];
-    const uint8_t stops = StopValue | (quote == '"' ? StopDoubleQuote : StopSingleQuote);
     while (HasByte()) {
-        const uint8_t* pByte = AppendToStop(value, stops);
+        const uint8_t* pByte = AppendToStop(value, '&', quote);
         if (!pByte)
             continue;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;
@@ -587,8 +557,11 @@ void CXML_Parser::StoreAttribute(const CZX_ByteStringC& space, const CZX_ByteStr
 {
     CXML_AttrEntry* pEntries = m_Attributes.GetData();
     const int count = int(m_Attributes.GetSize());
+    const uint64_t nameBit = NameBit(name);
     int index = -1;
-    if (count < kIndexedAttributes || m_AttrIndex.IsEmpty()) {
+    if (!(m_nStoredNames & nameBit)) {
+        m_nStoredNames |= nameBit;
+    } else if (count < kIndexedAttributes || m_AttrIndex.IsEmpty()) {
         for (int i = 0; i < count && index < 0; ++i) {
             if (pEntries[i].m_AttrName == name && pEntries[i].m_QSpaceName == space)
                 index = i;
@@ -600,14 +573,19 @@ void CXML_Parser::StoreAttribute(const CZX_ByteStringC& space, const CZX_ByteStr
         pEntries[index].m_Value.Set(value, pAllocator);
         return;
     }
-    CXML_AttrEntry entry;
-    entry.m_QSpaceName.Set(space, pAllocator);
-    entry.m_AttrName.Set(name, pAllocator);
-    entry.m_Value.Set(value, pAllocator);
-    const bool named = entry.m_AttrName.GetLength() == name.GetLength()
-        && entry.m_QSpaceName.GetLength() == space.GetLength();
-    if (!named || !m_Attributes.Append(entry)) {
-        entry.Empty(pAllocator);
+    // Built where it is kept: a copy of a just-written entry would wait for
+    // the writes to reach memory.
+    CXML_AttrEntry* pEntry = m_Attributes.Extend(1);
+    if (!pEntry)
+        return;
+    new (pEntry) CXML_AttrEntry();
+    pEntry->m_QSpaceName.Set(space, pAllocator);
+    pEntry->m_AttrName.Set(name, pAllocator);
+    pEntry->m_Value.Set(value, pAllocator);
+    if (pEntry->m_AttrName.GetLength() != name.GetLength()
+        || pEntry->m_QSpaceName.GetLength() != space.GetLength()) {
+        pEntry->Empty(pAllocator);
+        m_Attributes.Truncate(size_t(count));
         return;
     }
     // From kIndexedAttributes on, duplicates are found through the index; if
@@ -634,6 +612,7 @@ void CXML_Parser::ReadAttributes(CXML_Element* pElement)
     IZX_Allocator* pAllocator = pElement->StorageAllocator();
     m_Attributes.Clear();
     m_AttrIndex.Reset();
+    m_nStoredNames = 0;
     for (;;) {
         SkipWhiteSpaces();
         if (!HasByte() || !g_ZXCRT_XML_IsNameIntro(PeekByte()))
@@ -686,9 +665,12 @@ void CXML_Parser::CommitChildren(CXML_Element* pElement, size_t first)
 {
     const uintptr_t* pUnits = m_Children.GetData() + first;
     const size_t units = m_Children.GetSize() - first;
+    // Without children, or without memory for them, the room kept beside
+    // the element goes too.
     if (units > 0 && pElement->m_Children.SetSize(int32_t(units), -1)) {
         memcpy(pElement->m_Children.GetData(), pUnits, units * sizeof(uintptr_t));
     } else {
+        pElement->m_Children.RemoveAll();
         for (size_t i = 0; i < units; i += 2)
             DestroyChild(CXML_Element::ChildType(pUnits[i]), reinterpret_cast<void*>(pUnits[i + 1]));
     }
@@ -827,9 +809,10 @@ void CXML_Parser::ReadContentItems(CXML_Element* pElement)
     if (!m_bSaveSpaceChars)
         SkipWhiteSpaces(true);
     m_Text.Clear();
-    const uint8_t stops = m_bHTMLRawReference ? StopRawText : StopText;
+    // Raw references leave "&" to the text.
+    const uint8_t reference = m_bHTMLRawReference ? '<' : '&';
     while (HasByte()) {
-        const uint8_t* pByte = AppendToStop(m_Text, stops);
+        const uint8_t* pByte = AppendToStop(m_Text, '<', reference);
         if (!pByte)
             continue;
         const uint8_t* pEnd = m_pBlock + m_nBlockSize;
@@ -918,6 +901,10 @@ CXML_Element* CXML_Parser::ParseElement(CXML_Element* pParent, bool bAfterOpenBr
         DestroyElement(pElement);
         return nullptr;
     }
+    // Room for one child beside the element: most elements hold one, and a
+    // walk then finds it in memory it has just read.
+    if (m_pAllocator == pElement->StorageAllocator() && CXML_DocumentArena::IsArena(m_pAllocator))
+        pElement->m_Children.SetSize(2, -1);
     ReadContent(pElement);
     return pElement;
 }

@@ -12,6 +12,7 @@
 #include "zx_xmlattrmap.h"
 #include "zx_xmlelement.h"
 #include "zx_xmlattrindex.h"
+#include "zx_xmlbytetypes.h"
 #include "zx_xmlscratch.h"
 #include "zx_xmltextbuffer.h"
 
@@ -56,7 +57,13 @@ public:
 
     bool ReadNextBlock();
     bool IsEOF();
-    void SkipWhiteSpaces(bool bRecordBreaks = false);
+    // Most calls find no white space at all and return at once.
+    void SkipWhiteSpaces(bool bRecordBreaks = false)
+    {
+        if (m_nIndex < m_nBlockSize && !g_ZXCRT_XML_IsWhiteSpace(m_pBlock[m_nIndex]))
+            return;
+        SkipWhiteSpaceRun(bRecordBreaks);
+    }
     // Views valid until the next GetName, or, when bKeep is false, only until
     // the parser reads on.
     void GetName(CZX_ByteStringC& space, CZX_ByteStringC& name, bool bKeep = true);
@@ -70,12 +77,20 @@ public:
     void InsertContentSegment(bool bCDATA, const CZX_WideStringC& content, CXML_Element* pElement);
 
 private:
-    const uint8_t* AppendToStop(CXML_TextBuffer& buffer, uint8_t stops);
+    // Stops at a byte 0, a byte of the decoder, stop or otherStop.
+    const uint8_t* AppendToStop(CXML_TextBuffer& buffer, uint8_t stop, uint8_t otherStop);
     bool HasByte() { return m_nIndex < m_nBlockSize || ReadNextBlock(); }
     uint8_t PeekByte() const { return m_pBlock[m_nIndex]; }
     bool CheckFirstBytes();
     void ReleaseAccessor();
-    bool ConsumeByte(uint8_t expected);
+    bool ConsumeByte(uint8_t expected)
+    {
+        if (!HasByte() || PeekByte() != expected)
+            return false;
+        ++m_nIndex;
+        return true;
+    }
+    void SkipWhiteSpaceRun(bool bRecordBreaks);
     void SkipUntil(uint8_t stop);
     void SkipComment();
     void SkipDeclaration();
@@ -122,6 +137,8 @@ private:
     // The attributes of the element being read, stored into it at once.
     CXML_Scratch<CXML_AttrEntry> m_Attributes;
     CXML_AttrIndex m_AttrIndex;
+    // Bits of the local names stored on the element being read (see NameBit).
+    uint64_t m_nStoredNames = 0;
     // Children of the open elements, (type, pointer) pairs, each element's
     // list stored into it at once when the element ends.
     CXML_Scratch<uintptr_t> m_Children;

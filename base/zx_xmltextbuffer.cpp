@@ -1,5 +1,16 @@
 #include "zx_xmltextbuffer.h"
 
+#include <cwchar>
+
+// Runs of ASCII are widened 16 bytes at a time where SSE2 and 32-bit wide
+// characters allow it.
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+#define ZX_XML_SSE2 1
+#include <emmintrin.h>
+#else
+#define ZX_XML_SSE2 0
+#endif
+
 namespace {
 
 constexpr wchar_t kReplacementChar = 0xFFFD;
@@ -29,6 +40,69 @@ size_t WellFormedSequence(const uint8_t* pBytes, size_t count, wchar_t& ch)
     ch = wchar_t(code);
     return length;
 }
+
+// Units reserved at a time while appending plain text, so that a long run
+// does not claim room for the whole rest of the input.
+constexpr size_t kPlainPiece = 4096;
+
+// The ASCII bytes that end plain text: 0 and two more.
+class PlainStops {
+public:
+    PlainStops(uint8_t stop, uint8_t otherStop)
+        : m_Stop(stop),
+          m_OtherStop(otherStop)
+#if ZX_XML_SSE2
+          ,
+          m_Stops(_mm_set1_epi8(char(stop))),
+          m_OtherStops(_mm_set1_epi8(char(otherStop)))
+#endif
+    {
+    }
+
+    bool Has(uint8_t byte) const { return byte == 0 || byte == m_Stop || byte == m_OtherStop; }
+
+    // Widens the leading bytes below 0x80 that are no stop, 16 at a time
+    // while whole groups of 16 remain; the number widened. pUnits has room
+    // for count units.
+    size_t WidenRun(const uint8_t* pBytes, size_t count, wchar_t* pUnits) const
+    {
+#if ZX_XML_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        size_t done = 0;
+        for (; count - done >= 16; done += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + done));
+            const __m128i stops = _mm_or_si128(
+                _mm_cmpeq_epi8(bytes, zero),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, m_Stops), _mm_cmpeq_epi8(bytes, m_OtherStops)));
+            const int special = _mm_movemask_epi8(_mm_or_si128(bytes, stops));
+            // All 16 are written; only the plain ones count.
+            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+            __m128i* pOut = reinterpret_cast<__m128i*>(pUnits + done);
+            _mm_storeu_si128(pOut, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(pOut + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(pOut + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(pOut + 3, _mm_unpackhi_epi16(high, zero));
+            if (special)
+                return done + size_t(__builtin_ctz(unsigned(special)));
+        }
+        return done;
+#else
+        (void)pBytes;
+        (void)count;
+        (void)pUnits;
+        return 0;
+#endif
+    }
+
+private:
+    uint8_t m_Stop;
+    uint8_t m_OtherStop;
+#if ZX_XML_SSE2
+    __m128i m_Stops;
+    __m128i m_OtherStops;
+#endif
+};
 
 } // namespace
 
@@ -117,6 +191,50 @@ size_t CXML_TextBuffer::AppendWellFormed(const uint8_t* pBytes, size_t count)
     }
     m_Text.Truncate(size + written);
     return taken;
+}
+
+size_t CXML_TextBuffer::AppendPlain(const uint8_t* pBytes, size_t count, uint8_t stop,
+                                    uint8_t otherStop)
+{
+    FlushDecoder();
+    const PlainStops stops(stop, otherStop);
+    const uint8_t* pByte = pBytes;
+    const uint8_t* pEnd = pBytes + count;
+    while (pByte < pEnd) {
+        const size_t piece = size_t(pEnd - pByte) < kPlainPiece ? size_t(pEnd - pByte) : kPlainPiece;
+        const size_t size = m_Text.GetSize();
+        wchar_t* pOut = m_Text.Extend(piece);
+        if (!pOut)
+            break;
+        // Each unit takes at least one byte, so the piece has room for all.
+        const uint8_t* pPieceEnd = pByte + piece;
+        wchar_t* pUnit = pOut;
+        while (pByte < pPieceEnd) {
+            const size_t ascii = stops.WidenRun(pByte, size_t(pPieceEnd - pByte), pUnit);
+            pByte += ascii;
+            pUnit += ascii;
+            if (pByte == pPieceEnd)
+                break;
+            const uint8_t byte = *pByte;
+            if (byte < 0x80) {
+                if (stops.Has(byte))
+                    break;
+                *pUnit++ = wchar_t(byte);
+                ++pByte;
+                continue;
+            }
+            wchar_t ch = 0;
+            const size_t length = WellFormedSequence(pByte, size_t(pEnd - pByte), ch);
+            if (length == 0)
+                break;
+            *pUnit++ = ch;
+            pByte += length;
+        }
+        m_Text.Truncate(size + size_t(pUnit - pOut));
+        if (pByte < pPieceEnd)
+            break;
+    }
+    return size_t(pByte - pBytes);
 }
 
 void CXML_TextBuffer::AppendChar(wchar_t ch)

@@ -25,6 +25,12 @@ public:
     // Appends the byte at pBytes, and with it the whole run of bytes from
     // 0x80 on that it starts; the number of bytes taken, at least 1.
     size_t AppendRun(const uint8_t* pBytes, size_t count);
+    // Appends ASCII bytes other than 0, stop and otherStop, and well-formed
+    // UTF-8 sequences, up to the first other byte; the number of bytes taken.
+    // Not for a buffer whose decoder holds bytes when the first byte is from
+    // 0x80 on: that byte continues what the decoder holds.
+    size_t AppendPlain(const uint8_t* pBytes, size_t count, uint8_t stop, uint8_t otherStop);
+    bool IsDecoding() const { return m_bDecoding; }
     void AppendChar(wchar_t ch);
     void AppendText(const CZX_WideStringC& text);
     void Clear();

@@ -85,14 +85,15 @@ const std::string& Reply()
     return reply;
 }
 
-// The updater's way through a tree: tags, attributes by index, text.
+// The updater's way through a tree: tags, attributes by index into strings
+// that live across the loop, text.
 void Walk(const CXML_Element* pElement, WalkTotals& totals)
 {
     ++totals.elements;
+    CZX_ByteString space;
+    CZX_ByteString name;
+    CZX_WideString value;
     for (int i = 0; i < pElement->CountAttrs(); ++i) {
-        CZX_ByteString space;
-        CZX_ByteString name;
-        CZX_WideString value;
         pElement->GetAttrByIndex(i, space, name, value);
         ++totals.attributes;
         totals.characters += size_t(value.GetLength());

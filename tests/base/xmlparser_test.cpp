@@ -1,6 +1,7 @@
 // Parsing XML text into element trees: one table of documents and their
 // tree dumps, read from memory, from a file and from block sources of
 // several block sizes, plus the limits that hostile input runs into.
+#include "countingmemory.h"
 #include "xml_chunkedreader.h"
 
 #include "zx_xmldatastmacc.h"
@@ -380,6 +381,65 @@ TEST(XmlParser, HundredThousandLevelsDoNotExhaustTheStack)
     ElementPtr fromBlocks(CXML_Element::Parse(&reader));
     ASSERT_NE(fromBlocks, nullptr);
     EXPECT_TRUE(fromMemory->OutputStream(false, true) == fromBlocks->OutputStream(false, true));
+}
+
+// Text and values are read in runs of many bytes from a memory buffer and a
+// byte at a time from one-byte blocks: both must see every stop byte and
+// character wherever it falls in a run.
+TEST(XmlParser, LongRunsGiveTheSameTreeAsSingleBytes)
+{
+    const std::string kInserts[] = {"&amp;", "&#x41;", "<b/>", "\xC3\xA9", "\xE4\xB8\xAD",
+                                    "\xC3(", std::string(1, '\0'), "'", "\"", "\t"};
+    for (const std::string& insert : kInserts) {
+        for (size_t offset = 0; offset < 40; ++offset) {
+            const std::string run = std::string(offset, 'x') + insert + std::string(40 - offset, 'y');
+            const std::string quote = insert == "\"" ? "'" : "\"";
+            const std::string xml = "<a v=" + quote + run + quote + ">" + run + "</a>";
+            const std::string dump = DumpFromMemory(xml);
+            EXPECT_EQ(dump, DumpFromBlocks(xml, 1)) << "insert " << insert << " at " << offset;
+            EXPECT_NE(dump.find("attribute v=\"" + std::string(offset, 'x')), std::string::npos);
+        }
+    }
+    EXPECT_EQ(DumpFromMemory("<a>" + std::string(20, 'x') + "&amp;" + std::string(20, 'y') + "</a>"),
+              "element a\n  text \"" + std::string(20, 'x') + "&" + std::string(20, 'y') + "\"\n");
+}
+
+bool HasOnlyRealChildren(const CXML_Element* pElement)
+{
+    for (uint32_t i = 0; i < pElement->CountChildren(); ++i) {
+        if (pElement->GetChildType(i) == CXML_Element::Invalid)
+            return false;
+        const CXML_Element* pChild = pElement->GetElement(i);
+        if (pChild && !HasOnlyRealChildren(pChild))
+            return false;
+    }
+    return true;
+}
+
+// Whichever request is the first to fail, the parse keeps a consistent tree:
+// every child position it reports holds an element or a text.
+TEST(XmlParser, ShortMemoryLeavesNoEmptyChildPositions)
+{
+    std::string xml = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<e n='" + std::to_string(i) + "'>" + std::string(size_t(i % 7), 't') + "<a/><b>x</b></e><f/>";
+    xml += "</r>";
+    int requests = 0;
+    {
+        CountingMemory memory;
+        delete CXML_Element::Parse(xml.data(), xml.size());
+        requests = memory.allocations + memory.reallocations;
+    }
+    ASSERT_GT(requests, 10);
+    for (int served = 0; served <= requests; ++served) {
+        CountingMemory memory;
+        memory.FailAfter(served);
+        ElementPtr root(CXML_Element::Parse(xml.data(), xml.size()));
+        memory.StopFailing();
+        if (root) {
+            EXPECT_TRUE(HasOnlyRealChildren(root.get())) << "first failure at request " << served;
+        }
+    }
 }
 
 TEST(XmlParser, ManyAttributesTakeLinearTime)
