@@ -33,6 +33,8 @@ public:
     explicit CReaderModuleManager(const QString &queryName, QObject *parent = nullptr);
     ~CReaderModuleManager() override;
 
+    // Every MODULEINFO the manager hands out is its own: a pointer stays valid until the record
+    // leaves the manager's lists (a removal, the next parse, ReleaseModuleInfo) or the manager goes.
     void ReleaseModuleInfo();
     void setLangParm(int language, int country);
 
@@ -49,7 +51,7 @@ public:
     void OnDownloadResume();
     bool QueryStopDownload() const;
 
-    // Reply parsing.
+    // Reply parsing: loads the file, parses it (ModuleReplyParser) and keeps what passed.
     void OnPaserModuleInfo(const QString &path);
     MODULEINFO *AddModule(const QString &queryName);
     void ParseModuleInfo(CXML_Element *element, MODULEINFO *module);

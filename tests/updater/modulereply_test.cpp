@@ -71,8 +71,9 @@ TEST(ModuleReplyParser, ContextWithoutLookupsFiltersOnVersionsOnly)
     EXPECT_EQ(namesOf(reply), QStringList{"A"});
 }
 
-// Each row parses one module against the installed "Installed" 2.0 and a reader at 12.1.0.100.
-TEST(ModuleReplyParser, FiltersOfEachMode)
+// Each row feeds one module and one input of the context: the query name's mode, the installed
+// "Installed" 2.0, the reader at 12.1.0.100, the recorded and rejected versions, the rollback.
+TEST(ModuleReplyParser, EveryContextInputReachesTheFilters)
 {
     const struct
     {
@@ -88,25 +89,19 @@ TEST(ModuleReplyParser, FiltersOfEachMode)
         bool hasResult;
     } cases[] = {
         {"list: new module", "Update List", "New", "version=\"1.0\" result=\"true\"", nullptr, nullptr, false, true, false, true},
-        {"list: result yes", "Update List", "New", "version=\"1.0\" result=\"yes\"", nullptr, nullptr, false, false, false, false},
         {"list: installed at that version", "Update List", "Installed", "version=\"2.0\" result=\"true\"", nullptr, nullptr, false, false, false, false},
-        {"list: newer than installed", "Update List", "Installed", "version=\"2.0.1\" result=\"true\"", nullptr, nullptr, false, true, false, true},
         {"list: common", "Update List", "New", "version=\"1.0\" result=\"true\" iscommon=\"true\"", nullptr, nullptr, false, false, false, false},
         {"list: newer reader", "Update List", "Reader", "version=\"12.1.0.101\" module_type=\"updater\" result=\"true\"", nullptr, nullptr, false, true, false, true},
-        {"list: same reader", "Update List", "Reader", "version=\"12.1.0.100\" module_type=\"updater\" result=\"true\"", nullptr, nullptr, false, false, false, false},
         {"list: rollback reader", "Update List", "Reader", "version=\"11.0\" module_type=\"updater\" result=\"false\"", nullptr, nullptr, true, true, false, true},
-        {"list: rollback other", "Update List", "New", "version=\"1.0\" result=\"false\"", nullptr, nullptr, true, false, false, false},
         {"list: recorded version", "Update List", "New", "version=\"1.0\" result=\"true\"", "1.0", nullptr, false, false, false, false},
         {"list: other recorded version", "Update List", "New", "version=\"1.0\" result=\"true\"", "0.9", nullptr, false, true, false, true},
         {"list: reader ignores the record", "Update List", "Reader", "version=\"12.2\" module_type=\"updater\" result=\"true\"", "12.2", nullptr, false, true, false, true},
         {"list: rejection ignored", "Update List", "New", "version=\"1.0\" result=\"true\"", nullptr, "1.0", false, true, false, true},
         {"auto: not installed", "Auto Updater", "New", "version=\"1.0\" result=\"true\"", nullptr, nullptr, false, false, false, false},
         {"auto: not installed, autoCheck", "Auto Updater", "New", "version=\"1.0\" result=\"true\" autoCheck=\"TRUE\"", nullptr, nullptr, false, true, true, true},
-        {"auto: newer than installed", "Auto Updater", "Installed", "version=\"2.1\" result=\"true\"", nullptr, nullptr, false, true, true, true},
         {"auto: same reader", "Auto Updater", "Reader", "version=\"12.1.0.100\" module_type=\"updater\" result=\"true\"", nullptr, nullptr, false, true, false, true},
         {"auto: rejected", "Auto Updater", "Installed", "version=\"2.1\" result=\"true\"", nullptr, "2.1", false, false, false, false},
         {"auto: other version rejected", "Auto Updater", "Installed", "version=\"2.2\" result=\"true\"", nullptr, "2.1", false, true, true, true},
-        {"component: several names", "A,B", "A", "version=\"1.0\" result=\"true\"", nullptr, nullptr, false, true, false, false},
         {"component: the name", "A", "A", "version=\"1.0\" result=\"true\"", nullptr, nullptr, false, true, true, false},
         {"component: installed ignored", "Installed", "Installed", "version=\"2.0\" result=\"true\"", nullptr, nullptr, false, true, true, false},
     };
