@@ -1,3 +1,4 @@
+#include "modulefilters.h"
 #include "readermodulemanager.h"
 
 #include <array>
@@ -21,7 +22,7 @@ std::array<int, 4> versionParts(const QString &version)
 
 } // namespace
 
-int CReaderModuleManager::CompareVersion(const QString &a, const QString &b)
+int ModuleFilters::compareVersion(const QString &a, const QString &b)
 {
     const auto left = versionParts(a);
     const auto right = versionParts(b);
@@ -30,4 +31,9 @@ int CReaderModuleManager::CompareVersion(const QString &a, const QString &b)
             return left[i] > right[i] ? 1 : -1;
     }
     return 0;
+}
+
+int CReaderModuleManager::CompareVersion(const QString &a, const QString &b)
+{
+    return ModuleFilters::compareVersion(a, b);
 }

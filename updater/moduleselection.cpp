@@ -3,6 +3,18 @@
 #include "dlgdownload.h"
 #include "localeinfo.h"
 
+#include <algorithm>
+
+namespace {
+
+template<typename List, typename Predicate>
+void eraseIf(List &list, Predicate predicate)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), predicate), list.end());
+}
+
+} // namespace
+
 int CReaderModuleManager::CountAvailableModule() const
 {
     return m_vecAvailable.size();
@@ -19,15 +31,32 @@ void CReaderModuleManager::RemoveAvailableModule(int index)
         removeAvailableAt(index);
 }
 
-// Deletes an available record; no list of the manager keeps a pointer to it afterwards.
 void CReaderModuleManager::removeAvailableAt(int index)
 {
-    MODULEINFO *module = m_vecAvailable.takeAt(index);
-    m_vecAllModules.removeAll(module);
-    m_vecSelected.removeAll(module);
-    if (m_pCurDownloadModule == module)
+    releaseRecords({m_vecAvailable.at(index)});
+}
+
+MODULEINFO *CReaderModuleManager::adoptRecord(std::unique_ptr<MODULEINFO> record)
+{
+    m_records.push_back(std::move(record));
+    return m_records.back().get();
+}
+
+// The one way records go: out of every list of the manager, then destroyed. A record the
+// download engine was handed may still be read by it, so it lives on as long as the engine.
+void CReaderModuleManager::releaseRecords(const QSet<const MODULEINFO *> &records)
+{
+    if (records.isEmpty())
+        return;
+    const auto released = [&records](const MODULEINFO *module) { return records.contains(module); };
+    eraseIf(m_vecAllModules, released);
+    eraseIf(m_vecAvailable, released);
+    eraseIf(m_vecSelected, released);
+    if (released(m_pCurDownloadModule))
         m_pCurDownloadModule = nullptr;
-    delete module;
+    eraseIf(m_records, [this, &released](const std::unique_ptr<MODULEINFO> &record) {
+        return released(record.get()) && !m_engineRecords.contains(record.get());
+    });
 }
 
 QueryResultInfo CReaderModuleManager::GetQueryResultInfo() const
@@ -93,6 +122,8 @@ void CReaderModuleManager::Download(const MODULEINFO *module)
     if (m_bStopDownload || !module || !m_pDownloadEngine)
         return;
     stopDownload();
+    for (const MODULEINFO *selected : qAsConst(m_vecSelected))
+        m_engineRecords.insert(selected);
     m_pDownloadEngine->setSelectUpdates(m_vecSelected);
     m_pDownloadEngine->showMinimized();
     m_pDownloadEngine->setVisible(false);

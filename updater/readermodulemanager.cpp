@@ -55,7 +55,7 @@ CReaderModuleManager::CReaderModuleManager(const QString &queryName, QObject *pa
             &CReaderModuleManager::Slot_SetCurrentDownloadModule);
 }
 
-// The engine works on our records, so it goes with them.
+// The engine works on our records, so it goes before them.
 CReaderModuleManager::~CReaderModuleManager()
 {
     delete m_pDownloadEngine;
@@ -76,11 +76,11 @@ const CSetup_CommandLine &CReaderModuleManager::commandLine()
 
 void CReaderModuleManager::ReleaseModuleInfo()
 {
-    qDeleteAll(m_vecAvailable);
-    m_vecAllModules.clear();
-    m_vecAvailable.clear();
-    m_vecSelected.clear();
-    m_pCurDownloadModule = nullptr;
+    QSet<const MODULEINFO *> all;
+    all.reserve(int(m_records.size()));
+    for (const std::unique_ptr<MODULEINFO> &record : m_records)
+        all.insert(record.get());
+    releaseRecords(all);
 }
 
 void CReaderModuleManager::setLangParm(int language, int country)

@@ -5,16 +5,23 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+class CRegisterReader;
 class CSetup_CommandLine;
 class CXML_Element;
 class DlgDownload;
 class QHttpDownLoadS;
 class QProgressBar;
+struct ModuleReply;
+struct ModuleReplyContext;
+struct ScheduleDecision;
 
 // The updater's client of the update service and the keeper of the module records of a run:
 // it sends the query, turns the reply into records, filters them and holds the selection.
@@ -26,6 +33,8 @@ public:
     explicit CReaderModuleManager(const QString &queryName, QObject *parent = nullptr);
     ~CReaderModuleManager() override;
 
+    // Every MODULEINFO the manager hands out is its own: a pointer stays valid until the record
+    // leaves the manager's lists (a removal, the next parse, ReleaseModuleInfo) or the manager goes.
     void ReleaseModuleInfo();
     void setLangParm(int language, int country);
 
@@ -42,7 +51,7 @@ public:
     void OnDownloadResume();
     bool QueryStopDownload() const;
 
-    // Reply parsing.
+    // Reply parsing: loads the file, parses it (ModuleReplyParser) and keeps what passed.
     void OnPaserModuleInfo(const QString &path);
     MODULEINFO *AddModule(const QString &queryName);
     void ParseModuleInfo(CXML_Element *element, MODULEINFO *module);
@@ -115,20 +124,23 @@ public slots:
     void Slot_SetCurrentDownloadModule(QString name);
 
 private:
-    enum class ParseMode { List, Automatic, Component };
-
     // The run's command line; an empty one when there is no run object.
     static const CSetup_CommandLine &commandLine();
-    ParseMode parseMode() const;
+    static QString readerVersion();
 
     bool isLateQueryEnd();
     void failQueryLater();
     QString queryBaseUrl(QString &query);
-    void parseModuleElement(CXML_Element *element, ParseMode mode, QVector<_UpdaterInfo *> &installed);
-    bool isCurrent(MODULEINFO *module, ParseMode mode, QVector<_UpdaterInfo *> &installed);
-    bool isFilteredOut(const MODULEINFO *module, bool current);
-    void keepModule(MODULEINFO *module, ParseMode mode, QVector<_UpdaterInfo *> &installed);
-    void discardModule(MODULEINFO *module);
+
+    ModuleReplyContext replyContext(const QVector<_UpdaterInfo *> &installed);
+    static bool isRejectedAutoUpdate(const CRegisterReader &store, const std::string &name,
+                                     const std::string &version);
+    void storeReply(ModuleReply &reply);
+    QString storedSchedule() const;
+    bool applySchedule(const ScheduleDecision &decision);
+
+    MODULEINFO *adoptRecord(std::unique_ptr<MODULEINFO> record);
+    void releaseRecords(const QSet<const MODULEINFO *> &records);
     void removeAvailableAt(int index);
 
     QueryResultInfo m_queryResult;
@@ -141,6 +153,10 @@ private:
     int m_nCountry = 0;
     bool m_bStopDownload = false;
     bool m_bQueryEnded = false;
+    // Owns every record; the lists below and the current module only point into it.
+    std::vector<std::unique_ptr<MODULEINFO>> m_records;
+    // Records handed to the download engine, which may read them until it is destroyed.
+    QSet<const MODULEINFO *> m_engineRecords;
     QVector<MODULEINFO *> m_vecAllModules;
     QVector<MODULEINFO *> m_vecAvailable;
     QVector<MODULEINFO *> m_vecSelected;

@@ -114,3 +114,21 @@ QVariant CRegister::regGetVariant(const QString &key, const QVariant &defaultVal
         return QVariant();
     return map.value(key, defaultValue);
 }
+
+CRegisterReader::CRegisterReader()
+    : m_store(PlatformSettings::openReaderStore(QString(), QString()))
+    , m_continuous(CheckIsContinue())
+{
+    if (!m_continuous)
+        m_hasClassic = classicMap(*m_store, &m_classic);
+}
+
+CRegisterReader::~CRegisterReader() = default;
+
+QString CRegisterReader::regGetString(const QString &path, const QString &name) const
+{
+    const QString key = keyPath(path, name);
+    if (m_continuous)
+        return m_store->value(key).toString();
+    return m_hasClassic ? m_classic.value(key).toString() : QString();
+}

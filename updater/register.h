@@ -2,6 +2,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+class QSettings;
 
 // Registry-style access to the settings store that the updater shares with
 // the reader. Keys mirror registry paths ("SOFTWARE\\Zelvar Software\\...");
@@ -44,4 +49,24 @@ public:
     // an invalid value, not the default.
     static QVariant regGetVariant(const QString &key, const QVariant &defaultValue, const QString &filePath,
                                   const QString &organization, const QString &application);
+};
+
+// The reader's store opened once, for many reads in a row (one per module of a reply, say);
+// each read answers as CRegister::regGetString would at the moment the object was made.
+class CRegisterReader
+{
+public:
+    CRegisterReader();
+    ~CRegisterReader();
+
+    CRegisterReader(const CRegisterReader &) = delete;
+    CRegisterReader &operator=(const CRegisterReader &) = delete;
+
+    QString regGetString(const QString &path, const QString &name) const;
+
+private:
+    std::unique_ptr<QSettings> m_store;
+    bool m_continuous = true;
+    bool m_hasClassic = false;
+    QVariantMap m_classic;
 };

@@ -22,8 +22,14 @@ void CReaderModuleManager::WriteRejectAutoUpdateInfo(QVector<MODULEINFO *> modul
 
 bool CReaderModuleManager::ParseRejectAutoUpdateInfo(const std::string &name, const std::string &version)
 {
-    const QString stored = CRegister::regGetString(QLatin1String(kRejectPrefix) + QString::fromStdString(name), QString());
-    const QString storedReader = CRegister::regGetString(QLatin1String(kReaderVersionKey), QString());
+    return isRejectedAutoUpdate(CRegisterReader(), name, version);
+}
+
+bool CReaderModuleManager::isRejectedAutoUpdate(const CRegisterReader &store, const std::string &name,
+                                                const std::string &version)
+{
+    const QString stored = store.regGetString(QLatin1String(kRejectPrefix) + QString::fromStdString(name), QString());
+    const QString storedReader = store.regGetString(QLatin1String(kReaderVersionKey), QString());
     if (storedReader.isEmpty() || storedReader.toStdString() != commandLine().GetReaderVersion())
         return false;
     return !version.empty() && stored.toStdString() == version;

@@ -815,6 +815,35 @@ TEST_F(DlgUpdatesTreeTest, FilterUpgradeThinsOutReaderUpdates)
     }
 }
 
+// Thinning the list after it was built leaves rows whose records are gone: ticking one
+// selects nothing.
+TEST_F(DlgUpdatesTreeTest, RowsOfRemovedModulesSelectNothing)
+{
+    startRun();
+    addModules({{"updater", "R11", "1", false, false, "11.5"},
+                {"updater", "R12", "1", false, false, "12.3"},
+                {"service", "S", "1", false, false, nullptr}});
+    auto dialog = makeDialog();
+    dialog->FilterUpgrade();
+    ASSERT_EQ(manager->CountAvailableModule(), 2);
+
+    ModalResponder responder(QMessageBox::Yes);
+    QTimer::singleShot(0, dialog.get(), [&] {
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            return dialog->reject();
+        click(*dialog, QStringLiteral("R11"));
+        QTest::mouseClick(child<QPushButton>(*dialog, "button_download"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+    EXPECT_EQ(findItem(model(*dialog)->invisibleRootItem(), QStringLiteral("R11"))->checkState(), Qt::Checked);
+
+    ASSERT_TRUE(manager);
+    QStringList selected;
+    for (int i = 0; i < manager->CountSelModules(); ++i)
+        selected << QString::fromStdString(manager->GetSelModule(i)->title);
+    EXPECT_EQ(selected, QStringList());
+}
+
 TEST_F(DlgUpdatesTreeTest, AutomaticCheckKeepsOnlyInstalledAddons)
 {
     startRun();

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 
+#include <iterator>
+
 namespace {
 
 const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
@@ -324,7 +326,7 @@ void DlgUpdatesTree::FilterUpgrade()
         for (int i = manager->CountAvailableModule() - 1; i >= 0; --i) {
             const MODULEINFO *module = manager->GetAvailabletModule(i);
             if (module && isReaderUpdate(module) && majorNumber(module->version) < highestMajor)
-                manager->RemoveAvailableModule(i);
+                removeAvailableModule(i);
         }
     }
 
@@ -340,7 +342,7 @@ void DlgUpdatesTree::FilterUpgrade()
         if (!module || !isReaderUpdate(module) || !CheckMajorVersionUpgrade(module->version))
             continue;
         if (readerUpdates >= 2 || module->bMajorUpgrade)
-            manager->RemoveAvailableModule(i);
+            removeAvailableModule(i);
     }
 }
 
@@ -367,9 +369,19 @@ void DlgUpdatesTree::CheckZhAutoAvailableModule()
         const bool stays = !module->SilentInstall
             && (IsModuleNeedUpdate(installed, module->name) || module->isInternalService == "TRUE");
         if (!stays)
-            m_pModuleManager->RemoveAvailableModule(i);
+            removeAvailableModule(i);
     }
     CReaderModuleManager::ReleaseUpdaterInfoList(installed);
+}
+
+// The manager destroys the record; the rows forget it first, so that ticking one later selects
+// nothing rather than a record that is gone.
+void DlgUpdatesTree::removeAvailableModule(int index)
+{
+    const MODULEINFO *module = m_pModuleManager->GetAvailabletModule(index);
+    for (auto it = m_mapModules.begin(); it != m_mapModules.end();)
+        it = it.value() == module ? m_mapModules.erase(it) : std::next(it);
+    m_pModuleManager->RemoveAvailableModule(index);
 }
 
 void DlgUpdatesTree::AddModule(MODULEINFO *module)
@@ -386,8 +398,9 @@ void DlgUpdatesTree::OnOK()
         return;
     }
     for (auto it = m_mapItems.cbegin(); it != m_mapItems.cend(); ++it) {
-        if (it.value()->checkState() == Qt::Checked)
-            AddModule(m_mapModules.value(it.key()));
+        MODULEINFO *module = m_mapModules.value(it.key());
+        if (module && it.value()->checkState() == Qt::Checked)
+            AddModule(module);
     }
     m_bClosed = true;
     reject();

@@ -81,6 +81,7 @@ private:
     void rejectMajorUpgrade();
     void deleteModuleManager();
     void setLogo(bool dark);
+    void removeAvailableModule(int index);
 
     QPointer<CReaderModuleManager> m_pModuleManager;
     UpdaterApp *m_pApp = nullptr;
