@@ -32,7 +32,7 @@ public:
     };
 
     ContextMenu();
-    ~ContextMenu();
+    virtual ~ContextMenu();
 
     ContextMenu(const ContextMenu &) = delete;
     ContextMenu &operator=(const ContextMenu &) = delete;
