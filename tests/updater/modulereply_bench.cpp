@@ -1,14 +1,11 @@
 // Parsing the update service's reply into module records, with no run object behind it, and
 // through the module manager with its settings lookups.
 #include "modulereply.h"
-#include "platformsettings.h"
 #include "readermodulemanager.h"
 #include "setupcommandline.h"
 #include "updaterapp.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -65,22 +62,3 @@ void BM_ManagerParsesReplyFile(benchmark::State &state)
 
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerParsesReplyFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    // The reader's settings stay in a folder of the run's own; debug lines would drown the figures.
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("platform.ini"));
-    QSettings(config, QSettings::IniFormat)
-        .setValue(QStringLiteral("reader/settingsFile"), folder.filePath(QStringLiteral("reader.ini")));
-    qputenv(PlatformSettings::configVariable(), config.toLocal8Bit());
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

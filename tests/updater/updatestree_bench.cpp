@@ -1,14 +1,10 @@
 // Opening the list of available updates over many modules: the dialog places every module
 // in its group and sorts the groups while it is built.
 #include "dlgupdatestree.h"
-#include "platformsettings.h"
 #include "readermodulemanager.h"
 #include "setupcommandline.h"
 #include "updaterapp.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,21 +46,3 @@ void BM_OpenUpdatesList(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenUpdatesList)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    // The appearance file and the reader's settings stay in a folder of the run's own.
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("platform.ini"));
-    QSettings(config, QSettings::IniFormat)
-        .setValue(QStringLiteral("appearance/styleFile"), folder.filePath(QStringLiteral("GlobalPreferences.ini")));
-    qputenv(PlatformSettings::configVariable(), config.toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "treemodel.h"
 #include "virttreeitem.h"
 
-#include <QCoreApplication>
 #include <QPersistentModelIndex>
 
 #include <benchmark/benchmark.h>
@@ -130,14 +129,3 @@ void BM_UpdateWithPersistentIndexes(benchmark::State &state)
 BENCHMARK(BM_UpdateWithPersistentIndexes)->Arg(10)->Arg(1000);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
