@@ -77,9 +77,7 @@ CRegister::~CRegister() = default;
 
 QString CRegister::regGetString(QString path, QString name)
 {
-    QVariant value;
-    CheckSingleKeysPlist(keyPath(path, name), value, QString(), QString(), QString());
-    return value.toString();
+    return CRegisterReader().regGetString(path, name);
 }
 
 bool CRegister::regSetString(QString path, QString name, QString value)
