@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
-
 bool internalService()
 {
     return theApp && theApp->m_bInternalService;
@@ -92,7 +90,7 @@ ModuleReplyContext CReaderModuleManager::replyContext(const QVector<_UpdaterInfo
     // One look at the store for the whole reply rather than one per module.
     const auto store = std::make_shared<CRegisterReader>();
     context.recordedVersion = [store](const std::string &name) {
-        return store->regGetString(QLatin1String(kUpdaterKey), QString::fromStdString(name));
+        return store->regGetString(QLatin1String(kUpdaterSettingsKey), QString::fromStdString(name));
     };
     context.isRejected = [store](const std::string &name, const std::string &version) {
         return isRejectedAutoUpdate(*store, name, version);

@@ -8,6 +8,9 @@
 
 class QSettings;
 
+// Where the reader keeps the updater's own values.
+inline constexpr char kUpdaterSettingsKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
+
 // Registry-style access to the settings store that the updater shares with
 // the reader. Keys mirror registry paths ("SOFTWARE\\Zelvar Software\\...");
 // back slashes become slashes. A machine-wide switch file chooses the layout:

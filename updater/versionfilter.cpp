@@ -7,12 +7,6 @@
 
 #include <QSet>
 
-namespace {
-
-const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
-
-} // namespace
-
 QString CReaderModuleManager::readerVersion()
 {
     return QString::fromStdString(commandLine().GetReaderVersion());
@@ -81,8 +75,8 @@ bool CReaderModuleManager::CheckVersionUpdate() const
 
 bool CReaderModuleManager::MajorUpdateChecked(MODULEINFO *module)
 {
-    const QString rejected = CRegister::regGetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"));
-    const quint32 count = CRegister::regGetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"));
+    const QString rejected = CRegister::regGetString(QLatin1String(kUpdaterSettingsKey), QStringLiteral("UpdateRejectVersion"));
+    const quint32 count = CRegister::regGetDword(QLatin1String(kUpdaterSettingsKey), QStringLiteral("MajorUpdateChecked"));
     CUP_Log::PrintLog(QStringLiteral("MajorUpdateChecked: UpdateRejectVersion(%1), MajorUpdateChecked(%2), version(%3)")
                           .arg(rejected, QString::number(count), QString::fromStdString(module->version)));
     return ModuleFilters::showsMajorUpgrade(*module, rejected, count);

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
 const quint32 kMoreInfoChecked = 3;
 
 } // namespace
@@ -37,10 +36,10 @@ CDlg_MajorUpdate::~CDlg_MajorUpdate()
 {
     if (!m_bMoreInfo) {
         if (const MODULEINFO *module = selectedMajorUpgrade())
-            CRegister::regSetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"),
+            CRegister::regSetString(QLatin1String(kUpdaterSettingsKey), QStringLiteral("UpdateRejectVersion"),
                                     QString::fromStdString(module->version));
-        const quint32 dismissals = CRegister::regGetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"));
-        CRegister::regSetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"),
+        const quint32 dismissals = CRegister::regGetDword(QLatin1String(kUpdaterSettingsKey), QStringLiteral("MajorUpdateChecked"));
+        CRegister::regSetDword(QLatin1String(kUpdaterSettingsKey), QStringLiteral("MajorUpdateChecked"),
                                dismissals < 3 ? dismissals + 1 : 1);
     }
     delete m_pUi;
@@ -50,9 +49,9 @@ void CDlg_MajorUpdate::on_btn_info_clicked()
 {
     m_bMoreInfo = true;
     if (const MODULEINFO *module = selectedMajorUpgrade()) {
-        CRegister::regSetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"),
+        CRegister::regSetString(QLatin1String(kUpdaterSettingsKey), QStringLiteral("UpdateRejectVersion"),
                                 QString::fromStdString(module->version));
-        CRegister::regSetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"), kMoreInfoChecked);
+        CRegister::regSetDword(QLatin1String(kUpdaterSettingsKey), QStringLiteral("MajorUpdateChecked"), kMoreInfoChecked);
     }
     if (m_pApp)
         UpgradePage::open(*m_pApp);

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
-
 // Any other type text behaves as the manual check.
 bool isAutomaticCheck()
 {
@@ -228,7 +226,7 @@ bool DlgUpdateChecking::onlySilentInstalls() const
 bool DlgUpdateChecking::isRejectedMajorUpgrade(const MODULEINFO *module) const
 {
     const QString rejected =
-        CRegister::regGetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"));
+        CRegister::regGetString(QLatin1String(kUpdaterSettingsKey), QStringLiteral("UpdateRejectVersion"));
     return !rejected.isEmpty() && rejected.toStdString() == module->version;
 }
 

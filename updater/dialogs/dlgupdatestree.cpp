@@ -21,7 +21,6 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Zelvar Software\\Zelvar PDF Reader\\plugins\\Updater";
 const char kCurrentUserPrefix[] = "HKEY_CURRENT_USER\\";
 const char kReaderType[] = "updater";
 const char kAutoUpdaterType[] = "Auto Updater";
@@ -415,9 +414,9 @@ void DlgUpdatesTree::rejectMajorUpgrade()
     for (int i = 0; i < available; ++i) {
         const MODULEINFO *module = m_pModuleManager->GetAvailabletModule(i);
         if (module && isReaderUpdate(module) && module->bMajorUpgrade) {
-            CRegister::regSetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"),
+            CRegister::regSetString(QLatin1String(kUpdaterSettingsKey), QStringLiteral("UpdateRejectVersion"),
                                     qs(module->version));
-            CRegister::regSetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"),
+            CRegister::regSetDword(QLatin1String(kUpdaterSettingsKey), QStringLiteral("MajorUpdateChecked"),
                                    kMajorUpdateChecked);
             return;
         }
@@ -476,7 +475,7 @@ void DlgUpdatesTree::OnComboxResolve(QString qsStr)
         due = due.addSecs(3600);
     else if (qsStr == tr("After six hours"))
         due = due.addSecs(21600);
-    CRegister::regSetString(QLatin1String(kCurrentUserPrefix) + QLatin1String(kUpdaterKey), QStringLiteral("LastDay"),
+    CRegister::regSetString(QLatin1String(kCurrentUserPrefix) + QLatin1String(kUpdaterSettingsKey), QStringLiteral("LastDay"),
                             due.toString(Qt::TextDate));
     reject();
     m_bClosed = true;
