@@ -220,14 +220,14 @@ protected:
     }
     void TearDown() override { theApp = nullptr; }
 
-    void run(const QString &type, std::vector<ModalAnswers::Action> actions)
+    void run(const QString &type, std::vector<ModalAnswers::Answer> answers)
     {
         m_commandLine.ProcessCmdLine(QStringLiteral("-updater -type \"%1\" -version 12.1.0.1234").arg(type));
         m_app = std::make_unique<UpdaterApp>(&m_commandLine);
         theApp = m_app.get();
-        ModalAnswers answers(std::move(actions));
+        ModalAnswers modals(std::move(answers));
         m_app->runUpdateVisible(31, 225);
-        m_seen = answers.seen();
+        m_seen = modals.seen();
     }
 
     // The request dialog has no meta-object of its own, so it shows up as a QDialog.
@@ -291,16 +291,25 @@ TEST_F(ComponentRunTest, YesDownloadsTheRequestedComponentsInTheDownloadList)
 
     QStringList rows;
     QString closeText;
-    run(QStringLiteral(",SomeComponent,"), {clickYes, [&](QWidget *window) {
-                                               auto *close = window->findChild<QPushButton *>(QStringLiteral("btn_close"));
-                                               EXPECT_TRUE(QTest::qWaitFor([&] { return close->text() == QLatin1String("Close"); }, 60000));
-                                               closeText = close->text();
-                                               auto *model = window->findChild<QTreeView *>()->model();
-                                               for (int row = 0; row < model->rowCount(); ++row)
-                                                   rows << model->index(row, 0).data().toString() + '|'
-                                                               + model->index(row, 1).data().toString();
-                                               close->click();
-                                           }});
+    // The list is answered once its work is done, which the button's text tells.
+    const auto closeButton = [](QWidget *window) { return window->findChild<QPushButton *>(QStringLiteral("btn_close")); };
+    const auto listDone = [&](QWidget *window) {
+        const QPushButton *close = closeButton(window);
+        return !close || close->text() == QLatin1String("Close");
+    };
+    const auto readAndClose = [&](QWidget *window) {
+        QPushButton *close = closeButton(window);
+        if (!close) {
+            window->close();
+            return;
+        }
+        closeText = close->text();
+        const QAbstractItemModel *model = window->findChild<QTreeView *>()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
+        close->click();
+    };
+    run(QStringLiteral(",SomeComponent,"), {clickYes, {listDone, readAndClose}});
     EXPECT_EQ(m_seen, (QStringList{"QDialog", "dlgfound"}));
     EXPECT_EQ(rows, QStringList{"Some Component|2.00MB"});
     EXPECT_EQ(closeText, QStringLiteral("Close"));

@@ -1,5 +1,6 @@
 #include "dlgupdatechecking.h"
 #include "faultserver.h"
+#include "modalanswer.h"
 #include "modulemanagerfixture.h"
 #include "nginxserver.h"
 #include "readermodulemanager.h"
@@ -53,13 +54,14 @@ const struct
 };
 
 // Rejects each modal dialog that comes up (warning boxes, the list of updates) but the hidden
-// checking dialog, noting the class of each.
+// checking dialog, noting the class of each. The rejection is posted: rejecting the list of
+// updates may ask a question, whose loop would keep this timer from firing again.
 class ModalRejecter
 {
 public:
     ModalRejecter()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { rejectActiveModal(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { rejectActiveModal(); });
         m_timer.start(20);
     }
 
@@ -73,9 +75,10 @@ private:
             return;
         m_last = dialog;
         m_seen << QLatin1String(dialog->metaObject()->className());
-        dialog->reject();
+        zxtest::answerLater(&m_context, dialog, [](QWidget *window) { static_cast<QDialog *>(window)->reject(); });
     }
 
+    QObject m_context;
     QTimer m_timer;
     QPointer<QDialog> m_last;
     QStringList m_seen;

@@ -1,6 +1,7 @@
 #include "appearanceobserver.h"
 #include "platformappearance.h"
 #include "dlgupdatestree.h"
+#include "modalanswer.h"
 #include "modulemanagerfixture.h"
 #include "readermodulemanager.h"
 #include "register.h"
@@ -112,14 +113,15 @@ QStandardItem *findItem(const QStandardItem *parent, const QString &text)
 
 // Answers every modal window that opens while it lives: message boxes with the given
 // button, other dialogs (the download list) by rejecting them. Gives up after 20 s so
-// that a test never hangs.
+// that a test never hangs. Answers are posted, never given inside the timer's slot: rejecting
+// the download list may ask a question, whose loop would keep this timer from firing again.
 class ModalResponder
 {
 public:
     explicit ModalResponder(QMessageBox::StandardButton answer)
         : m_answer(answer)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { respond(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { respond(); });
         m_timer.start(10);
         m_clock.start();
     }
@@ -129,32 +131,42 @@ public:
 private:
     void respond()
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (m_clock.elapsed() > 20000)
+        if (m_clock.hasExpired(20000))
             return giveUp();
-        if (!modal || qobject_cast<DlgUpdatesTree *>(modal))
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered || qobject_cast<DlgUpdatesTree *>(modal))
             return;
+        m_answered = modal;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->button(m_answer)->click();
-        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-            seen << QLatin1String(dialog->metaObject()->className());
-            dialog->reject();
+            zxtest::answerLater(&m_context, box, [answer = m_answer](QWidget *window) {
+                static_cast<QMessageBox *>(window)->button(answer)->click();
+            });
+        } else if (qobject_cast<QDialog *>(modal)) {
+            seen << QLatin1String(modal->metaObject()->className());
+            zxtest::answerLater(&m_context, modal, &reject);
         }
     }
 
     void giveUp()
     {
-        ADD_FAILURE() << "a modal window stayed open";
+        if (!m_gaveUp)
+            ADD_FAILURE() << "a modal window stayed open";
+        m_gaveUp = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-                dialog->reject();
+            if (qobject_cast<QDialog *>(widget) && widget->isVisible())
+                zxtest::answerLater(&m_context, widget, &reject);
         }
     }
 
+    static void reject(QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }
+
     QMessageBox::StandardButton m_answer;
+    QObject m_context;
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QPointer<QWidget> m_answered;
+    bool m_gaveUp = false;
 };
 
 // Records the addresses that the desktop would open instead of starting a browser.
@@ -492,12 +504,13 @@ TEST_F(DlgUpdatesTreeTest, DownloadHandsTheTickedModulesOnInTitleOrder)
                 {"updater", "Reader", "1", false, false, "12.2"}});
     auto dialog = makeDialog();
     ModalResponder responder(QMessageBox::Yes);
-    QTimer::singleShot(0, dialog.get(), [&] {
-        if (!QTest::qWaitForWindowExposed(dialog.get()))
-            return dialog->reject();
-        click(*dialog, QStringLiteral("Add-ons"));
-        QTest::mouseClick(child<QPushButton>(*dialog, "button_download"), Qt::LeftButton);
-    });
+    zxtest::whenExposed(
+        dialog.get(),
+        [&] {
+            click(*dialog, QStringLiteral("Add-ons"));
+            QTest::mouseClick(child<QPushButton>(*dialog, "button_download"), Qt::LeftButton);
+        },
+        [&] { dialog->reject(); });
     EXPECT_EQ(dialog->exec(), QDialog::Rejected);
 
     EXPECT_EQ(responder.seen, QStringList{QStringLiteral("dlgfound")});
@@ -828,12 +841,13 @@ TEST_F(DlgUpdatesTreeTest, RowsOfRemovedModulesSelectNothing)
     ASSERT_EQ(manager->CountAvailableModule(), 2);
 
     ModalResponder responder(QMessageBox::Yes);
-    QTimer::singleShot(0, dialog.get(), [&] {
-        if (!QTest::qWaitForWindowExposed(dialog.get()))
-            return dialog->reject();
-        click(*dialog, QStringLiteral("R11"));
-        QTest::mouseClick(child<QPushButton>(*dialog, "button_download"), Qt::LeftButton);
-    });
+    zxtest::whenExposed(
+        dialog.get(),
+        [&] {
+            click(*dialog, QStringLiteral("R11"));
+            QTest::mouseClick(child<QPushButton>(*dialog, "button_download"), Qt::LeftButton);
+        },
+        [&] { dialog->reject(); });
     EXPECT_EQ(dialog->exec(), QDialog::Rejected);
     EXPECT_EQ(findItem(model(*dialog)->invisibleRootItem(), QStringLiteral("R11"))->checkState(), Qt::Checked);
 

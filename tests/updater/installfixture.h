@@ -5,6 +5,7 @@
 // with the package writer, and a recorder of the download window's signals.
 
 #include "dlgdownload.h"
+#include "modalanswer.h"
 #include "platformsettings.h"
 #include "zelpakwriter.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -26,7 +28,10 @@
 
 #include <functional>
 #include <ostream>
+#include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Readable failure messages for texts and lists of texts.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -163,17 +168,37 @@ private:
     QStringList m_events;
 };
 
-// Answers the modal windows that come up, one action per window, in order; what
-// they showed is kept. A window beyond the planned ones is closed.
+// Answers the modal windows that come up, one answer per window, in order; what they showed
+// is kept. A window beyond the planned ones is closed. An answer with a condition waits for a
+// later tick that finds it true (the window's work is done, say); one whose condition stays false
+// for a minute counts as a failure and is given anyway, so that a test never hangs.
 class ModalAnswers
 {
 public:
     using Action = std::function<void(QWidget *)>;
+    using Condition = std::function<bool(QWidget *)>;
 
-    explicit ModalAnswers(std::vector<Action> actions = {})
-        : m_actions(std::move(actions))
+    struct Answer
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        template<typename F, typename = std::enable_if_t<std::is_constructible_v<Action, F>>>
+        Answer(F action)
+            : action(std::move(action))
+        {
+        }
+        Answer(Condition ready, Action action)
+            : ready(std::move(ready))
+            , action(std::move(action))
+        {
+        }
+
+        Condition ready; // empty: at once
+        Action action;
+    };
+
+    explicit ModalAnswers(std::vector<Answer> answers = {})
+        : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { poll(); });
         m_timer.start(20);
     }
 
@@ -186,23 +211,37 @@ public:
     const QStringList &seen() const { return m_seen; }
 
 private:
-    void answer()
+    static constexpr qint64 kPatienceMs = 60000;
+
+    void poll()
     {
         QWidget *window = QApplication::activeModalWidget();
-        if (!window || window == m_last)
+        if (!window || window == m_answered)
             return;
-        m_last = window;
-        m_seen << window->metaObject()->className();
+        if (window != m_current) {
+            m_current = window;
+            m_seen << window->metaObject()->className();
+            m_shown.start();
+        }
         const size_t index = size_t(m_seen.size() - 1);
-        if (index < m_actions.size())
-            m_actions[index](window);
-        else
-            window->close();
+        const Answer answer = index < m_answers.size() ? m_answers[index] : Answer(&closeWindow);
+        if (answer.ready && !answer.ready(window)) {
+            if (!m_shown.hasExpired(kPatienceMs))
+                return;
+            ADD_FAILURE() << "the " << m_seen.last().toStdString() << " window never became ready to answer";
+        }
+        m_answered = window;
+        answerLater(&m_context, window, answer.action);
     }
 
-    std::vector<Action> m_actions;
+    static void closeWindow(QWidget *window) { window->close(); }
+
+    std::vector<Answer> m_answers;
+    QObject m_context;
     QTimer m_timer;
-    QPointer<QWidget> m_last;
+    QPointer<QWidget> m_current;
+    QPointer<QWidget> m_answered;
+    QElapsedTimer m_shown;
     QStringList m_seen;
 };
 

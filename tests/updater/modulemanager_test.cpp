@@ -1,4 +1,5 @@
 #include "faultserver.h"
+#include "modalanswer.h"
 #include "modulemanagerfixture.h"
 #include "nginxserver.h"
 #include "readermodulemanager.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,20 +30,14 @@ const QByteArray kReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "  <module name=\"Reader\" version=\"11.3.0.1\" module_type=\"updater\" result=\"true\"/>\n"
                           "</addons>\n";
 
-// Closes each modal dialog (the manager's warning box) as soon as it shows, counting them.
+// Closes each modal dialog (the manager's warning box) as soon as it shows, counting them. The
+// closing is posted, so that it never runs inside this timer's slot.
 class ModalCloser
 {
 public:
     ModalCloser()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                ++m_closed;
-                if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                    m_texts << box->windowTitle() + QLatin1Char('|') + box->text();
-                dialog->done(0);
-            }
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { closeActiveModal(); });
         m_timer.start(20);
     }
 
@@ -49,6 +45,20 @@ public:
     QStringList texts() const { return m_texts; }
 
 private:
+    void closeActiveModal()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_last)
+            return;
+        m_last = dialog;
+        ++m_closed;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            m_texts << box->windowTitle() + QLatin1Char('|') + box->text();
+        zxtest::answerLater(&m_context, dialog, [](QWidget *window) { static_cast<QDialog *>(window)->done(0); });
+    }
+
+    QObject m_context;
+    QPointer<QDialog> m_last;
     QTimer m_timer;
     QStringList m_texts;
     int m_closed = 0;

@@ -263,11 +263,13 @@ TEST(AdministratorNotices, ButtonsLeaveTheNoticeOpen)
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> dialog(c.make());
         bool openAfterClick = false;
+        // Each step returns to the dialog's loop; the look after the click comes a little later.
         QTimer::singleShot(0, dialog.get(), [&] {
             QTest::mouseClick(button(*dialog, c.button), Qt::LeftButton);
-            QTest::qWait(50);
-            openAfterClick = dialog->isVisible();
-            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            QTimer::singleShot(50, dialog.get(), [&] {
+                openAfterClick = dialog->isVisible();
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            });
         });
         QTimer::singleShot(10000, dialog.get(), &QDialog::accept);
         EXPECT_EQ(dialog->exec(), QDialog::Rejected);

@@ -229,7 +229,7 @@ TEST_F(PackageInstallTest, AsksUntilTheReaderIsClosedWhenTheModuleNeedsIt)
         QFile::remove(m_env.historyFile());
         FakeProcess reader(kReaderName);
         ASSERT_TRUE(IsBrenmarRun());
-        std::vector<ModalAnswers::Action> actions;
+        std::vector<ModalAnswers::Answer> actions;
         if (c.answer == Answer::RetryUntilClosed) {
             actions.push_back([](QWidget *window) { ModalAnswers::click(window, "pushButton_ok"); });
             actions.push_back([&reader](QWidget *window) {
