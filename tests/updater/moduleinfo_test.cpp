@@ -178,6 +178,28 @@ TEST_F(ReplyTest, EveryElementChildIsACandidate)
     EXPECT_FALSE(parse.manager.GetAvailabletModule(1)->ocrPack);
 }
 
+// The parser keeps the reply limit itself, whoever put the file there.
+TEST_F(ReplyTest, ReplyFileBeyondTheLimitIsNotParsed)
+{
+    const QByteArray reply = "<reply><module name=\"OCR_a\" result=\"true\"/></reply>";
+    const struct
+    {
+        const char *name;
+        qint64 limit;
+        QStringList modules;
+    } cases[] = {
+        {"exactly at the limit", reply.size(), {"OCR_a"}},
+        {"one byte beyond it", reply.size() - 1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        config.set(QStringLiteral("updater/maxReplySize"), QString::number(c.limit));
+        ReplyParse parse(QStringLiteral("X,Y"), reply);
+        parse.parse();
+        EXPECT_EQ(parse.availableNames(), c.modules);
+    }
+}
+
 // Each row parses a reply with one module against the installed list "Installed" 2.0 and a
 // reader at 12.1.0.100.
 TEST_F(ReplyTest, FilterChainOfEachMode)
