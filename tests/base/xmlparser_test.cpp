@@ -431,15 +431,18 @@ TEST(XmlParser, ShortMemoryLeavesNoEmptyChildPositions)
         requests = memory.allocations + memory.reallocations;
     }
     ASSERT_GT(requests, 10);
+    int parsed = 0;
     for (int served = 0; served <= requests; ++served) {
         CountingMemory memory;
         memory.FailAfter(served);
         ElementPtr root(CXML_Element::Parse(xml.data(), xml.size()));
         memory.StopFailing();
-        if (root) {
-            EXPECT_TRUE(HasOnlyRealChildren(root.get())) << "first failure at request " << served;
-        }
+        if (!root)
+            continue;
+        ++parsed;
+        EXPECT_TRUE(HasOnlyRealChildren(root.get())) << "first failure at request " << served;
     }
+    EXPECT_GT(parsed, 1) << "a tree must come back once memory suffices, and from some short runs too";
 }
 
 TEST(XmlParser, ManyAttributesTakeLinearTime)
