@@ -1,9 +1,36 @@
 #include "tarnlibconfig.h"
 
+#include "button.h"
+#include "buttonbox.h"
+#include "checkbox.h"
+#include "childdialog.h"
+#include "combobox.h"
+#include "comboboxfs.h"
+#include "dateedit.h"
+#include "doublespinedit.h"
+#include "drawelement.h"
+#include "edit.h"
+#include "groupbox.h"
+#include "hyperlinkelement.h"
 #include "i18n.h"
+#include "label.h"
+#include "line.h"
+#include "listbox.h"
 #include "logger.h"
+#include "multilineedit.h"
+#include "progressbar.h"
+#include "radiobutton.h"
+#include "richedit.h"
+#include "scrollarea.h"
+#include "scrollbar.h"
+#include "slider.h"
+#include "spinedit.h"
+#include "splitter.h"
+#include "stackeddialog.h"
+#include "tabview.h"
 #include "tarnlibobjectfactory.h"
 #include "translator.h"
+#include "treeview.h"
 #include "utf8.h"
 
 #include <QCoreApplication>
@@ -23,6 +50,12 @@ namespace TarnLib {
 namespace {
 
 const wchar_t defaultLanguage[] = L"en-US";
+
+template<typename T>
+void registerControl(const char *className)
+{
+    TarnLibObjectFactory::Instance()->Register(className, std::make_shared<Creator<T>>());
+}
 
 std::unique_ptr<TarnLibConfig> &configHolder()
 {
@@ -92,6 +125,38 @@ QLocale localeOf(const std::wstring &code)
 }
 
 } // namespace
+
+void TarnLibConfig::RegisterTarnLibControls()
+{
+    registerControl<ScrollArea>("QScrollArea");
+    registerControl<Button>("QPushButton");
+    registerControl<Edit>("QLineEdit");
+    registerControl<MultiLineEdit>("QPlainTextEdit");
+    registerControl<RichEdit>("QTextEdit");
+    registerControl<ListBox>("QTableWidget");
+    registerControl<ListBox>("QListWidget");
+    registerControl<CheckBox>("QCheckBox");
+    registerControl<RadioButton>("QRadioButton");
+    registerControl<GroupBox>("QGroupBox");
+    registerControl<ComboBox>("QComboBox");
+    registerControl<Label>("QLabel");
+    registerControl<TabView>("QTabWidget");
+    registerControl<ChildDialog>("QWidget");
+    registerControl<Slider>("QSlider");
+    registerControl<ScrollBar>("QScrollBar");
+    registerControl<SpinEdit>("QSpinBox");
+    registerControl<DoubleSpinEdit>("QDoubleSpinBox");
+    registerControl<StackedDialog>("QStackedWidget");
+    registerControl<ButtonBox>("QDialogButtonBox");
+    registerControl<TreeView>("QTreeView");
+    registerControl<Splitter>("QSplitter");
+    registerControl<DateEdit>("QDateEdit");
+    registerControl<Line>("Line");
+    registerControl<HyperLinkElement>("HyperLinkElement");
+    registerControl<DrawElement>("DrawElement");
+    registerControl<ProgressBar>("QProgressBar");
+    registerControl<ComboBoxFS>("QComboBoxFS");
+}
 
 TarnLibConfig::TarnLibConfig()
 {

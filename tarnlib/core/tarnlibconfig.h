@@ -50,6 +50,11 @@ public:
     int checkboxRadius = 0;
     int editRadius = 0;
     int contextMenuRadius = 10;
+
+private:
+    // Fills the control factory with every class name a form can use; the constructor's alone,
+    // so the registrations exist exactly when the configuration does.
+    static void RegisterTarnLibControls();
 };
 
 void SetWorkingDirPath(const std::wstring &path);

@@ -44,8 +44,4 @@ private:
     std::unordered_map<std::string, std::shared_ptr<ICreator>> m_creators;
 };
 
-// Registers every control class that forms can name; run once, when the library's
-// configuration is made.
-void RegisterTarnLibControls();
-
 } // namespace TarnLib

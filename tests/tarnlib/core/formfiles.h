@@ -4,6 +4,7 @@
 // the library reads, and the control registry filled as the library's configuration fills it.
 
 #include "languagefiles.h"
+#include "tarnlibconfig.h"
 #include "tarnlibobjectfactory.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,14 @@
 #include <string>
 
 namespace formfiles {
+
+// The control registry as programs find it: the configuration, made by the first of the
+// library's free functions to run, registers the controls.
+inline TarnLib::TarnLibObjectFactory &RegisteredControls()
+{
+    TarnLib::GetWorkingDirPath();
+    return *TarnLib::TarnLibObjectFactory::Instance();
+}
 
 // A Designer form whose top element is a dialog named "Dlg" with a vertical layout holding the
 // given items (each "<item>...</item>" or any other XML the layout accepts).
@@ -54,7 +63,7 @@ public:
     FormFolder()
     {
         EXPECT_TRUE(m_dir.isValid());
-        TarnLib::RegisterTarnLibControls();
+        RegisteredControls();
     }
 
     std::wstring Write(const std::string &name, const std::string &xml) const

@@ -1,3 +1,5 @@
+#include "formfiles.h"
+
 #include "baseguiobject.h"
 #include "baseimpl.h"
 #include "button.h"
@@ -19,14 +21,8 @@ namespace {
 
 TarnLibObjectFactory &factory()
 {
-    return *TarnLibObjectFactory::Instance();
+    return formfiles::RegisteredControls();
 }
-
-class ObjectFactoryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { TarnLib::RegisterTarnLibControls(); }
-};
 
 struct Registration
 {
@@ -72,7 +68,7 @@ public:
     std::shared_ptr<BaseGUIObject> Create() override { throw std::runtime_error("no memory"); }
 };
 
-TEST_F(ObjectFactoryTest, EachRegisteredNameMakesAFreshControlWithoutWidget)
+TEST(ObjectFactoryTest, EachRegisteredNameMakesAFreshControlWithoutWidget)
 {
     for (const Registration &row : registrations) {
         SCOPED_TRACE(row.className);
@@ -89,7 +85,7 @@ TEST_F(ObjectFactoryTest, EachRegisteredNameMakesAFreshControlWithoutWidget)
     }
 }
 
-TEST_F(ObjectFactoryTest, NamesOutsideTheRegistryMakeNothing)
+TEST(ObjectFactoryTest, NamesOutsideTheRegistryMakeNothing)
 {
     for (const char *name : {"QDialog", "qpushbutton", "QPushButton ", "", "QFrame", "Dlg"}) {
         SCOPED_TRACE(name);
@@ -97,14 +93,14 @@ TEST_F(ObjectFactoryTest, NamesOutsideTheRegistryMakeNothing)
     }
 }
 
-TEST_F(ObjectFactoryTest, TheFirstRegistrationOfANameStays)
+TEST(ObjectFactoryTest, TheFirstRegistrationOfANameStays)
 {
     factory().Register("QPushButton", std::make_shared<ThrowingCreator>());
     const std::shared_ptr<BaseGUIObject> control = factory().Create("QPushButton");
     EXPECT_TRUE(std::dynamic_pointer_cast<TarnLib::Button>(control));
 }
 
-TEST_F(ObjectFactoryTest, AFailingConstructorReachesTheCaller)
+TEST(ObjectFactoryTest, AFailingConstructorReachesTheCaller)
 {
     factory().Register("ThrowingTestControl", std::make_shared<ThrowingCreator>());
     EXPECT_THROW(factory().Create("ThrowingTestControl"), std::runtime_error);

@@ -1,4 +1,5 @@
 #include "../controlslot.h"
+#include "../core/formfiles.h"
 #include "../tarnlibtestsupport.h"
 
 #include "combobox.h"
@@ -96,9 +97,8 @@ TEST_F(ComboBoxTest, IsAComboBoxControlOverItsOwnWidget)
 
 TEST(ComboBoxFactory, FormsNameItQComboBox)
 {
-    TarnLib::RegisterTarnLibControls();
     const std::shared_ptr<TarnLib::BaseGUIObject> control =
-        TarnLib::TarnLibObjectFactory::Instance()->Create("QComboBox");
+        formfiles::RegisteredControls().Create("QComboBox");
     EXPECT_NE(std::dynamic_pointer_cast<ComboBox>(control), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "../controlslot.h"
+#include "../core/formfiles.h"
 
 #include "baseimpl.h"
 #include "comboboxfs.h"
@@ -116,9 +117,8 @@ TEST_F(ComboBoxFSTest, IsAFolderChoiceControl)
 
 TEST(ComboBoxFSFactory, FormsNameItQComboBoxFS)
 {
-    TarnLib::RegisterTarnLibControls();
     const std::shared_ptr<TarnLib::BaseGUIObject> control =
-        TarnLib::TarnLibObjectFactory::Instance()->Create("QComboBoxFS");
+        formfiles::RegisteredControls().Create("QComboBoxFS");
     EXPECT_NE(std::dynamic_pointer_cast<ComboBoxFS>(control), nullptr);
 }
 

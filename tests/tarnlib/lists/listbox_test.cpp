@@ -1,3 +1,4 @@
+#include "../core/formfiles.h"
 #include "../tarnlibtestsupport.h"
 
 #include "listbox.h"
@@ -617,9 +618,8 @@ TEST_F(ListBoxTest, ListWithoutParentFreesItsWidgetAndAParentedWidgetOutlivesThe
 
 TEST(ListBoxFactoryTest, TableAndListFormWidgetsBecomeListBoxes)
 {
-    TarnLib::RegisterTarnLibControls();
     for (const char *className : {"QTableWidget", "QListWidget"}) {
-        const auto control = TarnLib::TarnLibObjectFactory::Instance()->Create(className);
+        const auto control = formfiles::RegisteredControls().Create(className);
         EXPECT_NE(std::dynamic_pointer_cast<ListBox>(control), nullptr) << className;
     }
 }
