@@ -2,18 +2,93 @@
 
 #include "platformsettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSettings>
+#include <QStyleOption>
 #include <QTimer>
 
 namespace {
 
 // One write of the style file may reach the watcher as several events.
 const int kSettleMs = 30;
+
+// Fusion draws the outlines of tick boxes, radio buttons, text fields and progress bars in the
+// Window colour darkened by 140 to 150 per cent: on the dark palette's fields about 1.1:1. Drawn
+// from this Window colour instead, they stand out from a dark field by 3.4:1 to 4.5:1.
+const QColor kOutlineWindow(168, 168, 172);
+
+bool onDarkField(const QStyleOption &option)
+{
+    return option.palette.color(QPalette::Base).lightness() < 128;
+}
+
+// Gives the outlines of indicators and field frames on a dark field a colour that shows;
+// everything else, the light appearance included, is drawn as the style underneath draws it.
+class OutlineStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const auto draw = [&](const QStyleOption *drawn) {
+            QProxyStyle::drawPrimitive(element, drawn, painter, widget);
+        };
+        switch (element) {
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorRadioButton:
+            drawOutlined<QStyleOptionButton>(option, draw);
+            return;
+        case PE_Frame:
+        case PE_FrameLineEdit:
+            drawOutlined<QStyleOptionFrame>(option, draw);
+            return;
+        default:
+            draw(option);
+        }
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto draw = [&](const QStyleOption *drawn) { QProxyStyle::drawControl(element, drawn, painter, widget); };
+        if (element == CE_ProgressBarGroove) {
+            drawOutlined<QStyleOptionProgressBar>(option, draw);
+            return;
+        }
+        draw(option);
+    }
+
+private:
+    // The option is copied as the type the element is drawn from, so that nothing else of it is lost.
+    template <typename Option, typename Draw>
+    static void drawOutlined(const QStyleOption *option, const Draw &draw)
+    {
+        const auto *typed = qstyleoption_cast<const Option *>(option);
+        if (!typed || !onDarkField(*option)) {
+            draw(option);
+            return;
+        }
+        Option outlined(*typed);
+        outlined.palette.setColor(QPalette::Window, kOutlineWindow);
+        draw(&outlined);
+    }
+};
+
+// Set when the dark appearance is first applied. It stays: light fields it leaves as they were.
+void useOutlineStyle()
+{
+    static QPointer<QStyle> style;
+    if (style || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    style = new OutlineStyle;
+    QApplication::setStyle(style);
+}
 
 } // namespace
 
@@ -70,6 +145,8 @@ void PlatformAppearance::applyPalette(bool dark)
         return;
     // Taken before the first change, so that the light style gets back what it had.
     static const QPalette light = QGuiApplication::palette();
+    if (dark)
+        useOutlineStyle();
     const QPalette wanted = dark ? darkPalette() : light;
     if (QGuiApplication::palette() != wanted)
         QGuiApplication::setPalette(wanted);

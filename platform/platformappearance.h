@@ -20,7 +20,8 @@ public:
     // True when the style file's AppleInterfaceStyle is the text "dark" in any letter case.
     static bool isDark();
 
-    // The application's palette for the style: a dark one, or the one it had before.
+    // The application's palette for the style: a dark one, or the one it had before. With the
+    // dark one a widget application also draws indicator and field outlines that show on it.
     static void applyPalette(bool dark);
     static QPalette darkPalette();
 

@@ -10,7 +10,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -24,7 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using zxtest::InstallEnvironment;
@@ -67,6 +71,36 @@ QColor colourOf(const QWidget *widget, QPalette::ColorRole role)
         : widget->isActiveWindow()                          ? QPalette::Active
                                                             : QPalette::Inactive;
     return widget->palette().color(group, role);
+}
+
+// How strongly what a widget draws in an area stands out from the widget's field (Base): the
+// contrast of the area's pixel furthest from it.
+double standOut(QWidget *widget, const QRect &area)
+{
+    const QImage picture = widget->grab().toImage();
+    const QColor field = colourOf(widget, QPalette::Base);
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrast(picture.pixelColor(x, y), field));
+    }
+    return strongest;
+}
+
+// The straight part of an outline's top edge, without the corners a style may round.
+QRect topEdge(const QRect &outline)
+{
+    const int corner = 3;
+    return QRect(outline.left() + corner, outline.top(), outline.width() - 2 * corner, 1);
+}
+
+QRect tickBox(const QTreeView *tree, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
 }
 
 // Every text that each progress cell showed, in order, keyed by the row's title.
@@ -126,6 +160,32 @@ struct DialogView
     QTreeView *tree;
     QStandardItemModel *model;
 };
+
+// How strongly the dialog's indicators and field frames stand out from their fields, by name.
+std::map<std::string, double> indicatorContrasts(dlgfound &dialog)
+{
+    DialogView view(dialog);
+    // An unticked row with a closed sub-row, as the list of available updates shows them.
+    auto *group = new QStandardItem;
+    group->setCheckable(true);
+    group->appendRow(new QStandardItem);
+    view.model->appendRow(group);
+    // The other fields of the updater's dialogs, drawn as this dialog draws its own.
+    auto *line = new QLineEdit(&dialog);
+    auto *progress = new QProgressBar(&dialog);
+    progress->setTextVisible(false);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRect row = view.tree->visualRect(group->index());
+    return {
+        {"tick box", standOut(view.tree->viewport(), topEdge(tickBox(view.tree, group->index())))},
+        {"expand arrow", standOut(view.tree->viewport(), QRect(0, row.top(), row.left(), row.height()))},
+        {"text box frame", standOut(view.description, topEdge(view.description->rect()))},
+        {"line edit frame", standOut(line, topEdge(line->rect()))},
+        {"progress bar frame", standOut(progress, topEdge(progress->rect()))},
+    };
+}
 
 class DownloadListTest : public ::testing::Test
 {
@@ -417,6 +477,23 @@ TEST_F(DownloadListTest, TextStandsOutAndDisabledButtonsLookDisabledInBothAppear
         EXPECT_LT(disabled * 1.5, enabled) << "a disabled button's text is muted";
     }
     EXPECT_EQ(QGuiApplication::palette(), light) << "the light appearance gets its palette back";
+}
+
+TEST_F(DownloadListTest, IndicatorsShowInTheDarkAppearanceAtLeastAsWellAsInTheLight)
+{
+    const QString styleFile = m_env.path(QStringLiteral("GlobalPreferences.ini"));
+    m_env.set(QStringLiteral("appearance/styleFile"), styleFile);
+    std::map<std::string, double> figures[2]; // by appearance: light, dark
+    for (const bool dark : {true, false}) {
+        QSettings(styleFile, QSettings::IniFormat)
+            .setValue(QStringLiteral("AppleInterfaceStyle"), dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        dlgfound dialog("Update List", true, false, false, false, m_manager.get());
+        figures[dark] = indicatorContrasts(dialog);
+    }
+    for (const auto &[name, light] : figures[false]) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(figures[true].at(name), std::max(3.0, light));
+    }
 }
 
 TEST_F(DownloadListTest, LeavingAsksWhileTheDownloadButtonIsEnabled)
