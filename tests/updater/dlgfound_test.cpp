@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTranslator>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -54,34 +53,24 @@ const struct
 };
 
 // Rejects each modal dialog that comes up (warning boxes, the list of updates) but the hidden
-// checking dialog, noting the class of each. The rejection is posted: rejecting the list of
-// updates may ask a question, whose loop would keep this timer from firing again.
+// checking dialog, noting the class of each.
 class ModalRejecter
 {
 public:
-    ModalRejecter()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { rejectActiveModal(); });
-        m_timer.start(20);
-    }
-
     QStringList seen() const { return m_seen; }
 
 private:
-    void rejectActiveModal()
+    bool reject(QWidget *window)
     {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || qobject_cast<DlgUpdateChecking *>(dialog) || dialog == m_last)
-            return;
-        m_last = dialog;
-        m_seen << QLatin1String(dialog->metaObject()->className());
-        zxtest::answerLater(&m_context, dialog, [](QWidget *window) { static_cast<QDialog *>(window)->reject(); });
+        if (!qobject_cast<QDialog *>(window) || qobject_cast<DlgUpdateChecking *>(window))
+            return false;
+        m_seen << QLatin1String(window->metaObject()->className());
+        m_watch.answer(window, zxtest::rejectDialog);
+        return true;
     }
 
-    QObject m_context;
-    QTimer m_timer;
-    QPointer<QDialog> m_last;
     QStringList m_seen;
+    zxtest::ModalWatch m_watch{[this](QWidget *window) { return reject(window); }};
 };
 
 struct CheckOutcome

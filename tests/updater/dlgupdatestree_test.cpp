@@ -113,39 +113,37 @@ QStandardItem *findItem(const QStandardItem *parent, const QString &text)
 
 // Answers every modal window that opens while it lives: message boxes with the given
 // button, other dialogs (the download list) by rejecting them. Gives up after 20 s so
-// that a test never hangs. Answers are posted, never given inside the timer's slot: rejecting
-// the download list may ask a question, whose loop would keep this timer from firing again.
+// that a test never hangs.
 class ModalResponder
 {
 public:
     explicit ModalResponder(QMessageBox::StandardButton answer)
         : m_answer(answer)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { respond(); });
-        m_timer.start(10);
         m_clock.start();
     }
 
     QStringList seen;
 
 private:
-    void respond()
+    bool respond(QWidget *modal)
     {
-        if (m_clock.hasExpired(20000))
-            return giveUp();
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_answered || qobject_cast<DlgUpdatesTree *>(modal))
-            return;
-        m_answered = modal;
+        if (m_clock.hasExpired(20000)) {
+            giveUp();
+            return false;
+        }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
-            zxtest::answerLater(&m_context, box, [answer = m_answer](QWidget *window) {
+            m_watch.answer(box, [answer = m_answer](QWidget *window) {
                 static_cast<QMessageBox *>(window)->button(answer)->click();
             });
-        } else if (qobject_cast<QDialog *>(modal)) {
-            seen << QLatin1String(modal->metaObject()->className());
-            zxtest::answerLater(&m_context, modal, &reject);
+            return true;
         }
+        if (!qobject_cast<QDialog *>(modal) || qobject_cast<DlgUpdatesTree *>(modal))
+            return false;
+        seen << QLatin1String(modal->metaObject()->className());
+        m_watch.answer(modal, zxtest::rejectDialog);
+        return true;
     }
 
     void giveUp()
@@ -155,18 +153,14 @@ private:
         m_gaveUp = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog *>(widget) && widget->isVisible())
-                zxtest::answerLater(&m_context, widget, &reject);
+                m_watch.answer(widget, zxtest::rejectDialog);
         }
     }
 
-    static void reject(QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }
-
     QMessageBox::StandardButton m_answer;
-    QObject m_context;
-    QTimer m_timer;
     QElapsedTimer m_clock;
-    QPointer<QWidget> m_answered;
     bool m_gaveUp = false;
+    zxtest::ModalWatch m_watch{[this](QWidget *window) { return respond(window); }, 10};
 };
 
 // Records the addresses that the desktop would open instead of starting a browser.

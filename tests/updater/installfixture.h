@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -198,8 +197,6 @@ public:
     explicit ModalAnswers(std::vector<Answer> answers = {})
         : m_answers(std::move(answers))
     {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { poll(); });
-        m_timer.start(20);
     }
 
     static void click(QWidget *window, const char *button)
@@ -213,11 +210,8 @@ public:
 private:
     static constexpr qint64 kPatienceMs = 60000;
 
-    void poll()
+    bool offer(QWidget *window)
     {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || window == m_answered)
-            return;
         if (window != m_current) {
             m_current = window;
             m_seen << window->metaObject()->className();
@@ -227,22 +221,20 @@ private:
         const Answer answer = index < m_answers.size() ? m_answers[index] : Answer(&closeWindow);
         if (answer.ready && !answer.ready(window)) {
             if (!m_shown.hasExpired(kPatienceMs))
-                return;
+                return false;
             ADD_FAILURE() << "the " << m_seen.last().toStdString() << " window never became ready to answer";
         }
-        m_answered = window;
-        answerLater(&m_context, window, answer.action);
+        m_watch.answer(window, answer.action);
+        return true;
     }
 
     static void closeWindow(QWidget *window) { window->close(); }
 
     std::vector<Answer> m_answers;
-    QObject m_context;
-    QTimer m_timer;
     QPointer<QWidget> m_current;
-    QPointer<QWidget> m_answered;
     QElapsedTimer m_shown;
     QStringList m_seen;
+    ModalWatch m_watch{[this](QWidget *window) { return offer(window); }};
 };
 
 } // namespace zxtest

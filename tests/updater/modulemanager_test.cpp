@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -30,38 +29,28 @@ const QByteArray kReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "  <module name=\"Reader\" version=\"11.3.0.1\" module_type=\"updater\" result=\"true\"/>\n"
                           "</addons>\n";
 
-// Closes each modal dialog (the manager's warning box) as soon as it shows, counting them. The
-// closing is posted, so that it never runs inside this timer's slot.
+// Closes each modal dialog (the manager's warning box) as soon as it shows, counting them.
 class ModalCloser
 {
 public:
-    ModalCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { closeActiveModal(); });
-        m_timer.start(20);
-    }
-
     int closed() const { return m_closed; }
     QStringList texts() const { return m_texts; }
 
 private:
-    void closeActiveModal()
+    bool close(QWidget *window)
     {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == m_last)
-            return;
-        m_last = dialog;
+        if (!qobject_cast<QDialog *>(window))
+            return false;
         ++m_closed;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        if (auto *box = qobject_cast<QMessageBox *>(window))
             m_texts << box->windowTitle() + QLatin1Char('|') + box->text();
-        zxtest::answerLater(&m_context, dialog, [](QWidget *window) { static_cast<QDialog *>(window)->done(0); });
+        m_watch.answer(window, [](QWidget *dialog) { static_cast<QDialog *>(dialog)->done(0); });
+        return true;
     }
 
-    QObject m_context;
-    QPointer<QDialog> m_last;
-    QTimer m_timer;
     QStringList m_texts;
     int m_closed = 0;
+    zxtest::ModalWatch m_watch{[this](QWidget *window) { return close(window); }};
 };
 
 struct Outcome
